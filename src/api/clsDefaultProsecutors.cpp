@@ -1,0 +1,75 @@
+#include "clsDefaultProsecutors.h"
+
+#include <QMetaMethod>
+#include <cstdio>
+
+namespace zanto {
+
+clsDefaultProsecutors::clsDefaultProsecutors(QObject* parent)
+    : QObject(parent), adoDFTATYDTA(new clsAS400Query(this)) {
+    connect(adoDFTATYDTA, &clsAS400Query::Error, this,
+            &clsDefaultProsecutors::adoDFTATYDTA_Error);
+}
+
+clsDefaultProsecutors::~clsDefaultProsecutors() = default;
+
+qint32 clsDefaultProsecutors::GetDefaultProsecutor(const QString& CaseType, qint16 Agency) {
+    qint32 result = 0;
+    adoDFTATYDTA->Execute(
+        QStringLiteral("Select DFTATYRGS,DFTATYAGN From LEXLIB.DFTATYDTA Where DFTATYTYP=? And "
+                       "(DFTATYAGN=? Or DFTATYAGN=0) Order By DFTATYAGN Desc"),
+        {CaseType, Agency});
+    if (!adoDFTATYDTA->EOF())
+        result = adoDFTATYDTA->FieldValue(QStringLiteral("DFTATYRGS")).toInt();
+    return result;
+}
+
+bool clsDefaultProsecutors::Delete(qint32 AttyRegis, qint16 AttyNumber) {
+    qint32 count;
+    if (AttyNumber < 1)
+        count = ExecuteStatement(
+            QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=?"), {AttyRegis});
+    else
+        count = ExecuteStatement(
+            QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
+            {AttyRegis, AttyNumber});
+    return count >= 1;
+}
+
+bool clsDefaultProsecutors::ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber,
+                                     qint32 NewAttyRegis, qint16 NewAttyNumber) {
+    qint32 count;
+    if (OldAttyNumber >= 1 && NewAttyNumber >= 1)
+        count = ExecuteStatement(
+            QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=?,DFTATYNUM=? Where "
+                           "DFTATYRGS=? And DFTATYNUM=?"),
+            {NewAttyRegis, NewAttyNumber, OldAttyRegis, OldAttyNumber});
+    else
+        count = ExecuteStatement(
+            QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=? Where DFTATYRGS=?"),
+            {NewAttyRegis, OldAttyRegis});
+    return count >= 1;
+}
+
+bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
+    return ExecuteStatement(
+               QStringLiteral(
+                   "Select * From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
+               {AttyRegis, AttyNumber}) >= 1;
+}
+
+qint32 clsDefaultProsecutors::ExecuteStatement(const QString& SQL, const QVariantList& Params) {
+    adoDFTATYDTA->setSQL(SQL);
+    return adoDFTATYDTA->Execute(QString(), Params);
+}
+
+void clsDefaultProsecutors::adoDFTATYDTA_Error(qint32& ErrNumber, QString& ErrDescription) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&clsDefaultProsecutors::Error))) {
+        std::fprintf(stderr, "ZANTOAttorney: database error %d: %s\n", ErrNumber,
+                     qPrintable(ErrDescription));
+        return;
+    }
+    emit Error(ErrNumber, ErrDescription);
+}
+
+}  // namespace zanto

@@ -1,0 +1,299 @@
+#include "Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zanto {
+
+namespace {
+
+using K = ColumnKind;
+
+std::vector<TableDef> buildTables() {
+    std::vector<TableDef> t;
+    t.push_back({"LAWADR",
+                 {{"LAWRGS", K::Number, 9},    {"LAWNUM", K::Number, 4},
+                  {"LAWNAM", K::Text, 35},     {"LAWFRM", K::Text, 35},
+                  {"LAWST1", K::Text, 30},     {"LAWST2", K::Text, 30},
+                  {"LAWCTY", K::Text, 20},     {"LAWSTA", K::Code, 2},
+                  {"LAWZIP", K::Number, 9},    {"LAWPHN", K::Number, 10},
+                  {"LAWFAX", K::Number, 10},   {"LAWCEL", K::Number, 10},
+                  {"LAWEML", K::Text, 100},    {"LAWADT", K::Number, 8},
+                  {"LAWFEN", K::Number, 9},    {"LAWSSN", K::Number, 9},
+                  {"LAWFID", K::Text, 24},     {"LAWACT", K::Code, 1},
+                  {"LAWSRV", K::Number, 4},    {"LAWBNDYER", K::Number, 4},
+                  {"LAWBNDTYP", K::Code, 2},   {"LAWBNDSEQ", K::Number, 9},
+                  {"LAWBNDLTP", K::Code, 2},   {"LAWBNDLIT", K::Number, 4},
+                  {"LAWUDT", K::Number, 8},    {"LAWUSR", K::Text, 10}},
+                 "LAWRGS,LAWNUM",
+                 {{"LAWADR_NAM", "LAWNAM,LAWRGS"},
+                  {"LAWADR_ADT", "LAWADT"},
+                  {"LAWADR_BND", "LAWBNDYER,LAWBNDTYP,LAWBNDSEQ,LAWBNDLTP,LAWBNDLIT"}}});
+    t.push_back({"DFTATYDTA",
+                 {{"DFTATYTYP", K::Code, 2},
+                  {"DFTATYAGN", K::Number, 4},
+                  {"DFTATYRGS", K::Number, 9},
+                  {"DFTATYNUM", K::Number, 4},
+                  {"DFTATYUDT", K::Number, 8},
+                  {"DFTATYUSR", K::Text, 10}},
+                 "DFTATYTYP,DFTATYAGN",
+                 {{"DFTATYDTA_RGS", "DFTATYRGS,DFTATYNUM"}}});
+    const std::vector<ColumnDef> caseKey = {{"MASYER", K::Number, 4},
+                                            {"MASTYP", K::Code, 2},
+                                            {"MASSEQ", K::Number, 9},
+                                            {"MASLTP", K::Code, 2},
+                                            {"MASLIT", K::Number, 4}};
+    std::vector<ColumnDef> crm = caseKey;
+    crm.insert(crm.end(), {{"MASATR", K::Number, 9},
+                           {"MASATY", K::Text, 35},
+                           {"MASSAR", K::Number, 9},
+                           {"MASSA", K::Text, 35},
+                           {"MASUSR", K::Text, 10},
+                           {"MASUDT", K::Number, 8}});
+    t.push_back({"MASCRM",
+                 crm,
+                 "MASYER,MASTYP,MASSEQ,MASLTP,MASLIT",
+                 {{"MASCRM_ATR", "MASATR,MASATY"}, {"MASCRM_SAR", "MASSAR,MASSA"}}});
+    std::vector<ColumnDef> civ = caseKey;
+    civ.insert(civ.end(), {{"MASATR", K::Number, 9},
+                           {"MASATY", K::Text, 35},
+                           {"MASUSR", K::Text, 10},
+                           {"MASUDT", K::Number, 8}});
+    t.push_back(
+        {"MASCIV", civ, "MASYER,MASTYP,MASSEQ,MASLTP,MASLIT", {{"MASCIV_ATR", "MASATR,MASATY"}}});
+    t.push_back({"ATYDTA",
+                 {{"ATYYER", K::Number, 4},
+                  {"ATYTYP", K::Code, 2},
+                  {"ATYSEQ", K::Number, 9},
+                  {"ATYLTP", K::Code, 2},
+                  {"ATYLIT", K::Number, 4},
+                  {"ATYRGS", K::Number, 9},
+                  {"ATYADT", K::Number, 8}},
+                 nullptr,
+                 {{"ATYDTA_KEY", "ATYYER,ATYTYP,ATYSEQ,ATYLTP,ATYLIT"}, {"ATYDTA_RGS", "ATYRGS"}}});
+    t.push_back({"PAYMNT",
+                 {{"PAYYER", K::Number, 4},
+                  {"PAYTYP", K::Code, 2},
+                  {"PAYSEQ", K::Number, 9},
+                  {"PAYLTP", K::Code, 2},
+                  {"PAYLIT", K::Number, 4},
+                  {"PAYTRN", K::Code, 1},
+                  {"PAYNUM", K::Number, 9},
+                  {"PAYPDT", K::Number, 8},
+                  {"PAYRNO", K::Number, 9},
+                  {"PAYTOT", K::Decimal, 9, 2},
+                  {"PAYNAM", K::Text, 35},
+                  {"PAYRDT", K::Number, 8},
+                  {"PAYUSR", K::Text, 10}},
+                 "PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYNUM",
+                 {{"PAYMNT_NAM", "PAYNAM"}, {"PAYMNT_RNO", "PAYRNO"}}});
+    std::vector<ColumnDef> sec = {{"SECUSR", K::Text, 10}, {"SECNAM", K::Text, 35}};
+    static const char* const flags[] = {
+        "SECF01", "SECF02", "SECF03", "SECF04", "SECF05", "SECF06", "SECF07", "SECF08", "SECF09",
+        "SECF10", "SECF11", "SECF12", "SECF13", "SECF14", "SECF15", "SECF16", "SECF17", "SECF18",
+        "SECF19", "SECF20", "SECF21", "SECF22", "SECF23", "SECF24", "SECF25", "SECF26", "SECF27",
+        "SECF28", "SECF29", "SECF30", "SECF31", "SECF32", "SECF33", "SECF34", "SECF35", "SECF36",
+        "SECF37", "SECF38", "SECF39", "SECF40", "SECF41", "SECF42", "SECF43", "SECF44", "SECF45",
+        "SECF46", "SECF47", "SECF48", "SECF49", "SECF50"};
+    for (const char* f : flags)
+        sec.push_back({f, K::Code, 1});
+    t.push_back({"ARYSEC", sec, "SECUSR", {}});
+    t.push_back({"ARYTYP",
+                 {{"TYPCTP", K::Code, 2}, {"TYPDSC", K::Text, 30}, {"TYPCRM", K::Code, 1}},
+                 "TYPCTP",
+                 {}});
+    t.push_back(
+        {"ARYAGN", {{"AGNRRN", K::RecordNumber, 9}, {"AGNLIT", K::Text, 30}}, nullptr, {}});
+    t.push_back({"ARYSTA",
+                 {{"STACOD", K::Code, 2}, {"STADSC", K::Text, 30}, {"STACTR", K::Code, 3}},
+                 "STACOD",
+                 {}});
+    t.push_back({"ARYSVCTYP",
+                 {{"SVCTYPCOD", K::Number, 4}, {"SVCTYPWRD", K::Text, 40}},
+                 "SVCTYPCOD",
+                 {}});
+    t.push_back({"ZIPDTA",
+                 {{"ZIPKEY", K::Number, 5}, {"ZIPCTY", K::Text, 20}, {"ZIPSTA", K::Code, 2}},
+                 nullptr,
+                 {{"ZIPDTA_CTY", "ZIPCTY,ZIPSTA,ZIPKEY"}, {"ZIPDTA_KEY", "ZIPKEY"}}});
+    return t;
+}
+
+// LAWIDX: the name index over the registry that the lookups read.
+const char* const kLawIdxColumns =
+    "LAWRGS,LAWNUM,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,LAWFRM,LAWEML";
+
+QString numberType(int digits, int scale, Dialect dialect) {
+    if (scale > 0)
+        return QStringLiteral("NUMERIC(%1,%2)").arg(digits).arg(scale);
+    if (dialect == Dialect::Sqlite)
+        return QStringLiteral("INTEGER");
+    if (digits <= 4)
+        return QStringLiteral("SMALLINT");
+    if (digits <= 9)
+        return QStringLiteral("INTEGER");
+    return QStringLiteral("BIGINT");
+}
+
+QString columnDdl(const ColumnDef& c, Dialect dialect) {
+    const QString name = QString::fromLatin1(c.name);
+    const bool pg = dialect == Dialect::PostgreSql;
+    switch (c.kind) {
+        case K::Code:
+            return pg ? QStringLiteral("%1 CHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
+                            .arg(name)
+                            .arg(c.digits)
+                      : QStringLiteral("%1 TEXT COLLATE RTRIM NOT NULL DEFAULT ''").arg(name);
+        case K::Text:
+            return pg ? QStringLiteral("%1 VARCHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
+                            .arg(name)
+                            .arg(c.digits)
+                      : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''").arg(name);
+        case K::Number:
+        case K::Decimal:
+            return QStringLiteral("%1 %2 NOT NULL DEFAULT 0")
+                .arg(name, numberType(c.digits, c.scale, dialect));
+        case K::RecordNumber:
+            // A stable relative record number: SQLite's rowid alias keeps its values through
+            // VACUUM, PostgreSQL's identity numbers rows in the order they were written.
+            return pg ? QStringLiteral("%1 INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                            .arg(name)
+                      : QStringLiteral("%1 INTEGER PRIMARY KEY").arg(name);
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::vector<TableDef>& Schema::tables() {
+    static const std::vector<TableDef> all = buildTables();
+    return all;
+}
+
+const TableDef* Schema::table(const QString& name) {
+    for (const TableDef& t : tables())
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const ColumnDef* Schema::column(const QString& name) {
+    for (const TableDef& t : tables())
+        for (const ColumnDef& c : t.columns)
+            if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return &c;
+    return nullptr;
+}
+
+int Schema::digitsOf(const QString& column) {
+    const ColumnDef* c = Schema::column(column);
+    if (!c || (c->kind != K::Number && c->kind != K::Decimal && c->kind != K::RecordNumber))
+        return 0;
+    return c->digits;
+}
+
+QString Schema::recordNumberColumn(const QString& tableName) {
+    const TableDef* t = table(tableName);
+    if (!t)
+        return {};
+    for (const ColumnDef& c : t->columns)
+        if (c.kind == K::RecordNumber)
+            return QString::fromLatin1(c.name);
+    return {};
+}
+
+QStringList Schema::createStatements(Dialect dialect) {
+    QStringList out;
+    const bool pg = dialect == Dialect::PostgreSql;
+    if (pg)
+        out << QStringLiteral("CREATE SCHEMA IF NOT EXISTS LEXLIB");
+    for (const TableDef& t : tables()) {
+        QStringList cols;
+        for (const ColumnDef& c : t.columns)
+            cols << columnDdl(c, dialect);
+        if (t.primaryKey)
+            cols << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
+        out << QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 (%2)")
+                   .arg(QLatin1String(t.name), cols.join(QStringLiteral(", ")));
+        for (const IndexDef& i : t.indexes) {
+            // SQLite takes the schema on the index name, PostgreSQL on the table.
+            out << (pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON LEXLIB.%2 (%3)")
+                       : QStringLiteral("CREATE INDEX IF NOT EXISTS LEXLIB.%1 ON %2 (%3)"))
+                       .arg(QLatin1String(i.name), QLatin1String(t.name),
+                            QLatin1String(i.columns));
+        }
+    }
+    out << (pg ? QStringLiteral("CREATE OR REPLACE VIEW LEXLIB.LAWIDX AS SELECT %1 FROM "
+                                "LEXLIB.LAWADR")
+               : QStringLiteral("CREATE VIEW IF NOT EXISTS LEXLIB.LAWIDX AS SELECT %1 FROM "
+                                "LAWADR"))
+               .arg(QLatin1String(kLawIdxColumns));
+    return out;
+}
+
+bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
+    if (dialect == Dialect::Db2ForI) {
+        *error = QStringLiteral("The tables of a DB2 for i library are kept by the court's "
+                                "system and are not created here.");
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    for (const QString& statement : createStatements(dialect)) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            *error = q.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool Schema::hasData(QSqlDatabase db, QString* error) {
+    for (const TableDef& t : tables()) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT 1 FROM LEXLIB.%1 LIMIT 1").arg(QLatin1String(t.name)))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (q.next())
+            return true;
+    }
+    return false;
+}
+
+bool Schema::clear(QSqlDatabase db, Dialect dialect, QString* error) {
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    for (const TableDef& t : tables()) {
+        QSqlQuery q(db);
+        const QString name = QLatin1String(t.name);
+        const QString statement =
+            dialect == Dialect::PostgreSql
+                ? QStringLiteral("TRUNCATE LEXLIB.%1 RESTART IDENTITY").arg(name)
+                : QStringLiteral("DELETE FROM LEXLIB.%1").arg(name);
+        if (!q.exec(statement)) {
+            *error = q.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zanto

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "Dialect.h"
+
+namespace zanto {
+
+// The court tables of library LEXLIB as this system stores them on the engines it creates.
+// Codes are fixed width and compare blank-padded as on DB2 for i; names and other text are
+// stored and read back exactly as written.
+enum class ColumnKind {
+    Code,     // fixed-width code, blank-padded comparison
+    Text,     // variable text, exact
+    Number,   // whole number of `digits` digits
+    Decimal,  // decimal number of `digits` digits with `scale` decimals
+    RecordNumber  // relative record number (stable identity)
+};
+
+struct ColumnDef {
+    const char* name;
+    ColumnKind kind;
+    int digits;  // characters for Code and Text, precision for numbers
+    int scale = 0;
+};
+
+struct IndexDef {
+    const char* name;
+    const char* columns;  // comma-separated column list
+};
+
+struct TableDef {
+    const char* name;
+    std::vector<ColumnDef> columns;
+    const char* primaryKey;  // comma-separated, or nullptr
+    std::vector<IndexDef> indexes;
+};
+
+class Schema {
+public:
+    static const std::vector<TableDef>& tables();
+    static const TableDef* table(const QString& name);
+    static const ColumnDef* column(const QString& name);
+    // The number of digits DB2's DIGITS() gives for a column, 0 when the column is unknown.
+    static int digitsOf(const QString& column);
+    // The column that carries a table's relative record number, empty when it has none.
+    static QString recordNumberColumn(const QString& table);
+
+    static QStringList createStatements(Dialect dialect);
+    // Creates every table, index and view that is missing; returns false with the engine's
+    // error in *error.
+    static bool create(QSqlDatabase db, Dialect dialect, QString* error);
+    // True when any court table holds a row.
+    static bool hasData(QSqlDatabase db, QString* error);
+    // Empties every court table (for a demo database that is to be replaced).
+    static bool clear(QSqlDatabase db, Dialect dialect, QString* error);
+};
+
+}  // namespace zanto

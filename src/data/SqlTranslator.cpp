@@ -1,0 +1,346 @@
+#include "SqlTranslator.h"
+
+#include <QHash>
+#include <vector>
+
+#include "Schema.h"
+
+namespace zanto {
+
+namespace {
+
+enum class Tok { Space, Word, Number, String, Quoted, Param, Punct };
+
+struct Token {
+    Tok kind;
+    QString text;
+};
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#') ||
+           c == QLatin1Char('@') || c == QLatin1Char('$');
+}
+bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit(); }
+
+std::vector<Token> tokenize(const QString& s) {
+    std::vector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int start = i;
+        Tok kind;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            kind = Tok::Space;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (s[i] == c) {
+                    if (i + 1 < n && s[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            kind = c == QLatin1Char('\'') ? Tok::String : Tok::Quoted;
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            kind = Tok::Word;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.')))
+                ++i;
+            kind = Tok::Number;
+        } else if (c == QLatin1Char('?')) {
+            ++i;
+            kind = Tok::Param;
+        } else {
+            ++i;
+            kind = Tok::Punct;
+        }
+        out.push_back({kind, s.mid(start, i - start)});
+    }
+    return out;
+}
+
+bool isPunct(const Token& t, char c) {
+    return t.kind == Tok::Punct && t.text.size() == 1 && t.text[0] == QLatin1Char(c);
+}
+
+bool isWord(const Token& t, const char* word) {
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+class Translator {
+public:
+    Translator(const std::vector<Token>& tokens, Dialect dialect)
+        : t_(tokens), dialect_(dialect) {}
+
+    QString run() { return range(0, static_cast<int>(t_.size())); }
+
+private:
+    const std::vector<Token>& t_;
+    Dialect dialect_;
+
+    bool pg() const { return dialect_ == Dialect::PostgreSql; }
+
+    int nextSolid(int i, int end) const {
+        while (i < end && t_[i].kind == Tok::Space)
+            ++i;
+        return i;
+    }
+
+    // Index of the ")" matching the "(" at open, or end when unbalanced.
+    int matching(int open, int end) const {
+        int depth = 0;
+        for (int i = open; i < end; ++i) {
+            if (isPunct(t_[i], '('))
+                ++depth;
+            else if (isPunct(t_[i], ')') && --depth == 0)
+                return i;
+        }
+        return end;
+    }
+
+    struct Arg {
+        int begin;
+        int end;
+    };
+
+    std::vector<Arg> splitArgs(int open, int close) const {
+        std::vector<Arg> args;
+        int depth = 0;
+        int start = open + 1;
+        for (int i = open + 1; i < close; ++i) {
+            if (isPunct(t_[i], '('))
+                ++depth;
+            else if (isPunct(t_[i], ')'))
+                --depth;
+            else if (depth == 0 && isPunct(t_[i], ',')) {
+                args.push_back({start, i});
+                start = i + 1;
+            }
+        }
+        if (start < close || !args.empty())
+            args.push_back({start, close});
+        return args;
+    }
+
+    QString argText(const Arg& a) const { return range(a.begin, a.end).trimmed(); }
+
+    // The bare column an argument names ("PAYPDT", "P1.PAYPDT"), or empty.
+    QString columnOf(const Arg& a) const {
+        QStringList words;
+        for (int i = a.begin; i < a.end; ++i) {
+            if (t_[i].kind == Tok::Space || isPunct(t_[i], '.'))
+                continue;
+            if (t_[i].kind != Tok::Word)
+                return {};
+            words << t_[i].text;
+        }
+        return words.isEmpty() ? QString() : words.last();
+    }
+
+    // The DECIMAL call an argument consists of, as (open, close) of its parentheses.
+    bool soleDecimalCall(const Arg& a, int* open, int* close) const {
+        const int w = nextSolid(a.begin, a.end);
+        if (w >= a.end || !(isWord(t_[w], "DECIMAL") || isWord(t_[w], "DEC")))
+            return false;
+        const int o = nextSolid(w + 1, a.end);
+        if (o >= a.end || !isPunct(t_[o], '('))
+            return false;
+        const int c = matching(o, a.end);
+        if (c >= a.end || nextSolid(c + 1, a.end) != a.end)
+            return false;
+        *open = o;
+        *close = c;
+        return true;
+    }
+
+    struct DecimalArgs {
+        QString value;
+        int precision = 15;
+        int scale = 0;
+    };
+
+    DecimalArgs decimalArgs(int open, int close) const {
+        const std::vector<Arg> args = splitArgs(open, close);
+        DecimalArgs d;
+        if (!args.empty())
+            d.value = argText(args[0]);
+        if (args.size() > 1)
+            d.precision = argText(args[1]).toInt();
+        if (args.size() > 2)
+            d.scale = argText(args[2]).toInt();
+        return d;
+    }
+
+    QString charOfDecimal(const DecimalArgs& d) const {
+        if (pg())
+            // DB2 for i writes no leading zero and pads on the right to precision + 2.
+            return QStringLiteral(
+                       "RPAD(REGEXP_REPLACE(CAST(CAST(%1 AS NUMERIC(%2,%3)) AS TEXT), "
+                       "'^(-?)0\\.', '\\1.'), %4)")
+                .arg(d.value)
+                .arg(d.precision)
+                .arg(d.scale)
+                .arg(d.precision + 2);
+        return QStringLiteral("ZANTO_CHAR_DECIMAL(%1,%2,%3)")
+            .arg(d.value)
+            .arg(d.precision)
+            .arg(d.scale);
+    }
+
+    QString decimal(const DecimalArgs& d) const {
+        if (pg())
+            return QStringLiteral("CAST(%1 AS NUMERIC(%2,%3))")
+                .arg(d.value)
+                .arg(d.precision)
+                .arg(d.scale);
+        return QStringLiteral("ZANTO_DECIMAL(%1,%2,%3)").arg(d.value).arg(d.precision).arg(d.scale);
+    }
+
+    // Rewrites the call of function `name` with parentheses at open..close; returns false when
+    // the function is not one that needs rewriting.
+    bool call(const QString& name, int open, int close, QString* out) const {
+        const QString upper = name.toUpper();
+        const std::vector<Arg> args = splitArgs(open, close);
+        auto joined = [&]() {
+            QStringList parts;
+            for (const Arg& a : args)
+                parts << argText(a);
+            return parts.join(QLatin1Char(','));
+        };
+        if (upper == QLatin1String("IFNULL")) {
+            *out = QStringLiteral("Coalesce(%1)").arg(joined());
+            return true;
+        }
+        if (upper == QLatin1String("UCASE") || upper == QLatin1String("LCASE")) {
+            *out = QStringLiteral("%1(%2)").arg(
+                upper == QLatin1String("UCASE") ? QStringLiteral("Upper") : QStringLiteral("Lower"),
+                joined());
+            return true;
+        }
+        if (upper == QLatin1String("CONCAT") && args.size() >= 2) {
+            QStringList parts;
+            for (const Arg& a : args)
+                parts << argText(a);
+            *out = QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')');
+            return true;
+        }
+        if (upper == QLatin1String("DIGITS") && args.size() == 1) {
+            int width = Schema::digitsOf(columnOf(args[0]));
+            if (width <= 0)
+                width = 10;
+            const QString x = argText(args[0]);
+            *out = pg() ? QStringLiteral("LPAD(CAST(ABS(CAST(%1 AS BIGINT)) AS TEXT), %2, '0')")
+                              .arg(x)
+                              .arg(width)
+                        : QStringLiteral("DIGITS(%1,%2)").arg(x).arg(width);
+            return true;
+        }
+        if (upper == QLatin1String("CHAR") && args.size() == 1) {
+            int o = 0;
+            int c = 0;
+            if (soleDecimalCall(args[0], &o, &c)) {
+                *out = charOfDecimal(decimalArgs(o, c));
+                return true;
+            }
+            *out = pg() ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(argText(args[0]))
+                        : QStringLiteral("ZANTO_CHAR(%1)").arg(argText(args[0]));
+            return true;
+        }
+        if ((upper == QLatin1String("DECIMAL") || upper == QLatin1String("DEC")) &&
+            !args.empty() && args.size() <= 3) {
+            *out = decimal(decimalArgs(open, close));
+            return true;
+        }
+        if (upper == QLatin1String("RRN") && args.size() == 1) {
+            const QString column = Schema::recordNumberColumn(columnOf(args[0]));
+            if (column.isEmpty())
+                return false;
+            *out = column;
+            return true;
+        }
+        return false;
+    }
+
+    QString range(int begin, int end) const {
+        QString out;
+        for (int i = begin; i < end; ++i) {
+            const Token& tok = t_[i];
+            if (tok.kind != Tok::Word) {
+                out += tok.text;
+                continue;
+            }
+            // LEXLIB/TABLE (system naming) -> LEXLIB.TABLE
+            if (isWord(tok, "LEXLIB") && i + 2 < end && isPunct(t_[i + 1], '/') &&
+                t_[i + 2].kind == Tok::Word) {
+                out += tok.text + QLatin1Char('.') + t_[i + 2].text;
+                i += 2;
+                continue;
+            }
+            // A word right after "." is a qualified name's part, never a function or operator.
+            const bool qualified = i > begin && isPunct(t_[i - 1], '.');
+            const int next = nextSolid(i + 1, end);
+            if (!qualified && next < end && isPunct(t_[next], '(')) {
+                const int close = matching(next, end);
+                if (close < end) {
+                    QString rewritten;
+                    if (call(tok.text, next, close, &rewritten)) {
+                        out += rewritten;
+                        i = close;
+                        continue;
+                    }
+                    if (next > i + 1 && isAggregateOrFunction(tok.text)) {
+                        out += tok.text;  // drop the blank between the name and "("
+                        i = next - 1;
+                        continue;
+                    }
+                }
+            }
+            if (!qualified && isWord(tok, "CONCAT")) {
+                out += QStringLiteral("||");
+                continue;
+            }
+            out += tok.text;
+        }
+        return out;
+    }
+
+    static bool isAggregateOrFunction(const QString& word) {
+        static const char* const names[] = {"COUNT", "SUM", "MAX", "MIN", "AVG", "SUBSTR",
+                                            "COALESCE", "TRIM", "UPPER", "LOWER", "LENGTH"};
+        for (const char* n : names)
+            if (word.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+QString SqlTranslator::translate(const QString& statement, Dialect dialect) {
+    if (dialect == Dialect::Db2ForI)
+        return statement;
+    static QHash<QString, QString> cache[3];
+    QHash<QString, QString>& forDialect = cache[static_cast<int>(dialect)];
+    auto it = forDialect.constFind(statement);
+    if (it != forDialect.constEnd())
+        return it.value();
+    const std::vector<Token> tokens = tokenize(statement);
+    QString translated = Translator(tokens, dialect).run();
+    // The hub builds statements with values in their text, so keep the cache from growing
+    // without bound.
+    if (forDialect.size() > 4096)
+        forDialect.clear();
+    forDialect.insert(statement, translated);
+    return translated;
+}
+
+}  // namespace zanto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "Dialect.h"
+
+namespace zanto {
+
+// Rewrites statements written for DB2 for i into the dialect of the engine behind the
+// connection. What is rewritten, for SQLite and PostgreSQL:
+//   LEXLIB/TABLE                 system naming        -> LEXLIB.TABLE
+//   RRN(LEXLIB.ARYAGN)           relative record no.  -> the table's record number column
+//   IfNull(a,b)                                       -> Coalesce(a,b)
+//   a Concat b, Concat(a,b)                           -> a || b
+//   Digits(x)                    zero-padded digits   -> DIGITS(x,width) / LPAD(...)
+//   Char(Decimal(x,p,s))         DB2's decimal text   -> ZANTO_CHAR_DECIMAL(x,p,s) / RPAD(...)
+//   Decimal(x,p,s), Dec(...)                          -> ZANTO_DECIMAL(...) / CAST(x AS NUMERIC)
+//   Char(x)                                           -> ZANTO_CHAR(x) / CAST(x AS VARCHAR)
+//   UCase(x), LCase(x)                                -> Upper(x), Lower(x)
+//   Count (*) and other calls written with a blank before "(" lose the blank.
+// Everything else, the "?" markers and string literals included, is passed through as written.
+// DB2 for i gets the statement unchanged. Translations are cached per dialect.
+class SqlTranslator {
+public:
+    static QString translate(const QString& statement, Dialect dialect);
+};
+
+}  // namespace zanto

@@ -1,0 +1,137 @@
+#include "SqliteEngine.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zanto {
+
+namespace {
+
+// The name must outlive every connection that uses it.
+const char kLibraryName[] = "LEXLIB";
+
+// Rounds half away from zero to `scale` decimals, as DB2's DECIMAL does when it must drop digits.
+double roundTo(double value, int scale) {
+    const double factor = std::pow(10.0, scale);
+    return std::round(value * factor) / factor;
+}
+
+// DIGITS(x, width): the absolute value's digits, zero-padded on the left to width.
+void digitsFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int width = sqlite3_value_int(argv[1]);
+    long long v = sqlite3_value_int64(argv[0]);
+    if (v < 0)
+        v = -v;
+    std::string digits = std::to_string(v);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    else if (static_cast<int>(digits.size()) > width && width > 0)
+        digits = digits.substr(digits.size() - static_cast<size_t>(width));
+    sqlite3_result_text(ctx, digits.c_str(), static_cast<int>(digits.size()), SQLITE_TRANSIENT);
+}
+
+// ZANTO_DECIMAL(x, precision, scale)
+void decimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int scale = sqlite3_value_int(argv[2]);
+    const double v = roundTo(sqlite3_value_double(argv[0]), scale);
+    if (scale == 0)
+        sqlite3_result_int64(ctx, static_cast<long long>(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+// ZANTO_CHAR_DECIMAL(x, precision, scale): DB2 for i's character form of a decimal: no leading
+// zeros, every decimal place, padded on the right with blanks to precision + 2 characters.
+void charDecimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const double v = roundTo(sqlite3_value_double(argv[0]), scale);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", scale, std::fabs(v));
+    std::string text = buffer;
+    if (text.size() > 1 && text[0] == '0' && text[1] == '.')
+        text.erase(0, 1);
+    if (v < 0)
+        text.insert(0, 1, '-');
+    if (static_cast<int>(text.size()) < precision + 2)
+        text.append(static_cast<size_t>(precision + 2) - text.size(), ' ');
+    sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// ZANTO_CHAR(x): the text of a value; numbers as their digits (SQLite's own one-argument char()
+// would turn a number into a character).
+void charFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(text), sqlite3_value_bytes(argv[0]),
+                        SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        *error = QStringLiteral("The SQLite driver gave no connection handle.");
+        return false;
+    }
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h) {
+        *error = QStringLiteral("The SQLite connection is not open.");
+        return false;
+    }
+    if (sqlite3_db_config(h, SQLITE_DBCONFIG_MAINDBNAME, kLibraryName) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Fn {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Fn functions[] = {{"DIGITS", 2, digitsFunction},
+                            {"ZANTO_DECIMAL", 3, decimalFunction},
+                            {"ZANTO_CHAR_DECIMAL", 3, charDecimalFunction},
+                            {"ZANTO_CHAR", 1, charFunction}};
+    for (const Fn& f : functions) {
+        if (sqlite3_create_function_v2(h, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(h));
+            return false;
+        }
+    }
+    for (const char* pragma : {"PRAGMA case_sensitive_like=ON", "PRAGMA journal_mode=WAL",
+                               "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace zanto

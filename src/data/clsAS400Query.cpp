@@ -1,0 +1,160 @@
+#include "clsAS400Query.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "Database.h"
+#include "ErrorPresenter.h"
+#include "SqlTranslator.h"
+
+namespace zanto {
+
+namespace {
+
+// The engine's error number: SQLite's result code, PostgreSQL's SQLSTATE when it is all digits
+// (the description carries it otherwise), -1 when the engine gave none.
+qint32 errorNumberOf(const QSqlError& e) {
+    bool ok = false;
+    const qint32 n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : -1;
+}
+
+QString errorTextOf(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The statement failed.");
+    bool numeric = false;
+    e.nativeErrorCode().toInt(&numeric);
+    if (!numeric && !e.nativeErrorCode().isEmpty())
+        text += QStringLiteral(" (SQLSTATE %1)").arg(e.nativeErrorCode());
+    return text;
+}
+
+}  // namespace
+
+clsAS400Query::clsAS400Query(QObject* parent) : QObject(parent) {}
+
+clsAS400Query::~clsAS400Query() = default;
+
+void clsAS400Query::setSQL(const QString& statement) { sql_ = statement; }
+
+bool clsAS400Query::prepare(const QString& translated) {
+    const quint64 generation = Database::generation();
+    if (query_ && generation_ == generation && preparedText_ == translated)
+        return true;
+    query_.reset();
+    preparedText_.clear();
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        fail(-1, Database::openError());
+        return false;
+    }
+    query_ = std::make_unique<QSqlQuery>(db);
+    query_->setForwardOnly(true);
+    if (!query_->prepare(translated)) {
+        const QSqlError e = query_->lastError();
+        query_.reset();
+        fail(errorNumberOf(e), errorTextOf(e));
+        return false;
+    }
+    generation_ = generation;
+    preparedText_ = translated;
+    columnsIndexed_ = false;
+    columns_.clear();
+    return true;
+}
+
+qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Params, qint32 Option1,
+                              qint32 Option2) {
+    Q_UNUSED(Option1);
+    Q_UNUSED(Option2);
+    if (!statement.isEmpty())
+        sql_ = statement;
+    current_ = false;
+    if (query_)
+        query_->finish();
+    if (sql_.isEmpty())
+        return 0;
+
+    QSqlError injected;
+    if (Database::takeInjectedFailure(&injected)) {
+        fail(errorNumberOf(injected), errorTextOf(injected));
+        return 0;
+    }
+    if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
+        return 0;
+    for (int i = 0; i < Params.size(); ++i)
+        query_->bindValue(i, Params.at(i));
+    if (!query_->exec()) {
+        const QSqlError e = query_->lastError();
+        // A failed statement is prepared afresh next time; some engines keep it unusable.
+        query_.reset();
+        fail(errorNumberOf(e), errorTextOf(e));
+        return 0;
+    }
+    errorNumber_ = 0;
+    errorText_.clear();
+    if (query_->isSelect()) {
+        current_ = query_->next();
+        if (current_ && !columnsIndexed_)
+            indexColumns();
+        return current_ ? 1 : 0;
+    }
+    const int affected = query_->numRowsAffected();
+    return affected < 0 ? 0 : affected;
+}
+
+void clsAS400Query::indexColumns() {
+    columns_.clear();
+    const QSqlRecord record = query_->record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        // Of two columns with one name the first wins.
+        if (!columns_.contains(name))
+            columns_.insert(name, i);
+        const QString upper = name.toUpper();
+        if (!columns_.contains(upper))
+            columns_.insert(upper, i);
+    }
+    columnsIndexed_ = true;
+}
+
+QVariant clsAS400Query::FieldValue(const QString& Name) const {
+    if (!current_ || !query_)
+        return {};
+    auto it = columns_.constFind(Name);
+    if (it == columns_.constEnd())
+        it = columns_.constFind(Name.toUpper());
+    if (it == columns_.constEnd())
+        return {};
+    return query_->value(it.value());
+}
+
+void clsAS400Query::MoveNext() {
+    if (!current_ || !query_)
+        return;
+    current_ = query_->next();
+}
+
+void clsAS400Query::CloseQuery() {
+    current_ = false;
+    if (query_)
+        query_->finish();
+}
+
+void clsAS400Query::ShowError(QObject* ParentForm) const {
+    ErrorPresenter::present(ParentForm, errorNumber_, errorText_);
+}
+
+void clsAS400Query::fail(qint32 number, const QString& text) {
+    current_ = false;
+    errorNumber_ = number;
+    errorText_ = text;
+    qint32 n = number;
+    QString d = text;
+    emit Error(n, d);
+}
+
+}  // namespace zanto

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdio>
+#include <memory>
+
+// The service's end-of-result member is called EOF, which <cstdio> defines as a macro. Code that
+// includes this header and needs the C constant uses std::char_traits<char>::eof().
+#ifdef EOF
+#undef EOF
+#endif
+
+namespace zanto {
+
+// The database service: holds one statement and its open result. All objects share the
+// thread's connection (Database), which opens on first use, so a new object is ready for use.
+// Statements are written for DB2 for i and translated for the engine behind the connection.
+class clsAS400Query : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString SQL READ SQL WRITE setSQL)
+    Q_PROPERTY(bool Prepared READ isPrepared WRITE setPrepared)
+
+public:
+    explicit clsAS400Query(QObject* parent = nullptr);
+    ~clsAS400Query() override;
+
+    QString SQL() const { return sql_; }
+    void setSQL(const QString& statement);
+    // Statements run many times keep their prepared form; results do not depend on it.
+    void setPrepared(bool prepared) { prepared_ = prepared; }
+    bool isPrepared() const { return prepared_; }
+
+    // Runs statement (the held SQL when empty) with Params bound to its "?" markers in order.
+    // Returns the rows affected; for a SELECT 1 when a row is current and 0 when none, the object
+    // then standing on the first row. A failure raises Error before returning and returns 0 with
+    // EOF true. The two optional integers are accepted and ignored.
+    qint32 Execute(const QString& statement = QString(), const QVariantList& Params = {},
+                   qint32 Option1 = -1, qint32 Option2 = -1);
+    bool EOF() const { return !current_; }
+    // The value of a column (name or alias, any case) of the current row; invalid when none.
+    QVariant FieldValue(const QString& Name) const;
+    void MoveNext();
+    void CloseQuery();
+    // Shows the last error to the user, owned by the given window.
+    void ShowError(QObject* ParentForm) const;
+
+    qint32 lastErrorNumber() const { return errorNumber_; }
+    QString lastErrorText() const { return errorText_; }
+
+signals:
+    void Error(qint32& ErrNumber, QString& ErrDescription);
+
+private:
+    bool prepare(const QString& translated);
+    void fail(qint32 number, const QString& text);
+    void indexColumns();
+
+    QString sql_;
+    bool prepared_ = false;
+    std::unique_ptr<QSqlQuery> query_;
+    QString preparedText_;
+    quint64 generation_ = 0;
+    bool current_ = false;
+    bool columnsIndexed_ = false;
+    QHash<QString, int> columns_;
+    qint32 errorNumber_ = 0;
+    QString errorText_;
+};
+
+}  // namespace zanto
