@@ -184,8 +184,8 @@ private:
         if (pg())
             // DB2 for i writes no leading zero and pads on the right to precision + 2.
             return QStringLiteral(
-                       "RPAD(REGEXP_REPLACE(CAST(CAST(%1 AS NUMERIC(%2,%3)) AS TEXT), "
-                       "'^(-?)0\\.', '\\1.'), %4)")
+                       "RPAD(REGEXP_REPLACE(CAST(CAST(TRUNC(CAST(%1 AS NUMERIC),%3) AS "
+                       "NUMERIC(%2,%3)) AS TEXT), '^(-?)0\\.', '\\1.'), %4)")
                 .arg(d.value)
                 .arg(d.precision)
                 .arg(d.scale)
@@ -198,7 +198,7 @@ private:
 
     QString decimal(const DecimalArgs& d) const {
         if (pg())
-            return QStringLiteral("CAST(%1 AS NUMERIC(%2,%3))")
+            return QStringLiteral("CAST(TRUNC(CAST(%1 AS NUMERIC),%3) AS NUMERIC(%2,%3))")
                 .arg(d.value)
                 .arg(d.precision)
                 .arg(d.scale);

@@ -17,10 +17,12 @@ namespace {
 // The name must outlive every connection that uses it.
 const char kLibraryName[] = "LEXLIB";
 
-// Rounds half away from zero to `scale` decimals, as DB2's DECIMAL does when it must drop digits.
-double roundTo(double value, int scale) {
+// Cuts a value to `scale` decimals as DB2's DECIMAL does (truncation, not rounding). The nudge
+// keeps amounts such as 0.29, which a double holds as 0.28999..., at their written value.
+double truncateTo(double value, int scale) {
     const double factor = std::pow(10.0, scale);
-    return std::round(value * factor) / factor;
+    const double nudge = value >= 0 ? 1e-7 : -1e-7;
+    return std::trunc(value * factor + nudge) / factor;
 }
 
 // DIGITS(x, width): the absolute value's digits, zero-padded on the left to width.
@@ -48,7 +50,7 @@ void decimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const int scale = sqlite3_value_int(argv[2]);
-    const double v = roundTo(sqlite3_value_double(argv[0]), scale);
+    const double v = truncateTo(sqlite3_value_double(argv[0]), scale);
     if (scale == 0)
         sqlite3_result_int64(ctx, static_cast<long long>(v));
     else
@@ -64,7 +66,7 @@ void charDecimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
-    const double v = roundTo(sqlite3_value_double(argv[0]), scale);
+    const double v = truncateTo(sqlite3_value_double(argv[0]), scale);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", scale, std::fabs(v));
     std::string text = buffer;

@@ -32,6 +32,14 @@ QString errorTextOf(const QSqlError& e) {
     return text;
 }
 
+// Text values are never null for the statements: Qt binds a null QString as NULL, which would
+// make "(?='' Or X=?)" match nothing, so it is bound as the empty text it stands for.
+QVariant bindable(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return value;
+}
+
 }  // namespace
 
 clsAS400Query::clsAS400Query(QObject* parent) : QObject(parent) {}
@@ -86,7 +94,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
         return 0;
     for (int i = 0; i < Params.size(); ++i)
-        query_->bindValue(i, Params.at(i));
+        query_->bindValue(i, bindable(Params.at(i)));
     if (!query_->exec()) {
         const QSqlError e = query_->lastError();
         // A failed statement is prepared afresh next time; some engines keep it unusable.

@@ -1,0 +1,101 @@
+#include "HostOptions.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace zanto::host {
+
+std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* error) {
+    HostOptions options;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (!options.command.isEmpty()) {
+            options.command << a;
+            continue;
+        }
+        auto value = [&](QString* target) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+                *error = QStringLiteral("%1 needs a value.").arg(a);
+                return false;
+            }
+            *target = arguments.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("--database")) {
+            if (!value(&options.database))
+                return std::nullopt;
+        } else if (a.startsWith(QLatin1String("--database="))) {
+            options.database = a.mid(11);
+        } else if (a == QLatin1String("--user")) {
+            if (!value(&options.userId))
+                return std::nullopt;
+        } else if (a.startsWith(QLatin1String("--user="))) {
+            options.userId = a.mid(7);
+        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--help")) {
+            *error = QStringLiteral("Unknown option %1.").arg(a);
+            return std::nullopt;
+        } else {
+            options.command << a;
+        }
+    }
+    if (options.userId.isEmpty())
+        options.userId = operatingSystemUser();
+    return options;
+}
+
+QString operatingSystemUser() {
+    if (const passwd* pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name).toUpper();
+    return qEnvironmentVariable("USER").toUpper();
+}
+
+std::optional<qint32> parseInt32(const QString& text) {
+    bool ok = false;
+    const qint32 v = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint16> parseInt16(const QString& text) {
+    bool ok = false;
+    const qint16 v = text.trimmed().toShort(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: zanto-attorney [--database URL] [--user ID] COMMAND\n"
+        "\n"
+        "Commands:\n"
+        "  db init                          create the court tables that are missing\n"
+        "  db demo [--attorneys N] [--cases N] [--appointments N] [--payments N]\n"
+        "          [--zips N] [--replace]   fill the database with a demo court\n"
+        "  default-prosecutor get TYPE [AGENCY]\n"
+        "  default-prosecutor exists REGIS [NUMBER]\n"
+        "  default-prosecutor delete REGIS [NUMBER]\n"
+        "  default-prosecutor renumber OLDREGIS OLDNUMBER NEWREGIS NEWNUMBER\n"
+        "\n"
+        "The database is --database URL, else the environment variable ZANTO_DATABASE, else\n"
+        "the embedded SQLite file in the user's data folder. Addresses:\n"
+        "  sqlite:PATH\n"
+        "  postgresql://[USER@]HOST[:PORT]/DBNAME[?host=SOCKETDIR]\n"
+        "  odbc:DSN=NAME[;ZantoDialect=db2|postgresql]\n"
+        "Passwords are never part of an address: PostgreSQL reads ~/.pgpass or PGPASSWORD,\n"
+        "ODBC its data source.\n"
+        "\n"
+        "The user id is --user ID, else the operating-system account name in upper case.\n"
+        "Exit status: 0 done, 2 bad arguments, 3 database error.\n");
+}
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "zanto-attorney: %s\nRun zanto-attorney --help for the commands.\n",
+                 qPrintable(message));
+    return ExitUsage;
+}
+
+}  // namespace zanto::host

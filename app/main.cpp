@@ -1,0 +1,58 @@
+// zanto-attorney: the host program. Its subcommands call the public methods of the attorney
+// registry, so that every method can be run from a shell; the windowless ones need no display.
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "Commands.h"
+#include "HostOptions.h"
+#include "data/ConnectionSettings.h"
+#include "data/Database.h"
+
+using namespace zanto;
+using namespace zanto::host;
+
+namespace {
+
+int dispatch(const HostOptions& options) {
+    const QStringList& c = options.command;
+    if (c.isEmpty())
+        return usageError(QStringLiteral("No command given."));
+    const QString group = c.first();
+    const QStringList rest = c.mid(1);
+    if (group == QLatin1String("db"))
+        return runDatabaseCommand(options, rest);
+    if (group == QLatin1String("default-prosecutor"))
+        return runDefaultProsecutorCommand(options, rest);
+    return usageError(QStringLiteral("Unknown command \"%1\".").arg(group));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setOrganizationName(QStringLiteral("Velnor Vudirovido, Ltd"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZANTOAttorney"));
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        std::fputs(qPrintable(usageText()), stdout);
+        return ExitOk;
+    }
+    QString error;
+    const std::optional<HostOptions> options = parseHostOptions(arguments, &error);
+    if (!options)
+        return usageError(error);
+
+    QCoreApplication app(argc, argv);
+    if (!options->database.isEmpty()) {
+        ConnectionSettings settings;
+        if (!ConnectionSettings::parse(options->database, &settings, &error))
+            return usageError(error);
+        Database::configure(settings);
+    }
+    const int status = dispatch(*options);
+    Database::close();
+    return status;
+}

@@ -1,0 +1,242 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+#include <cstdio>
+#include <memory>
+
+#include "data/ConnectionSettings.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+namespace zanto::test {
+
+namespace {
+
+struct State {
+    Engine engine = Engine::Sqlite;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString pgDatabase;
+    QString address;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char kAdminConnection[] = "zanto_test_admin";
+
+ConnectionSettings serverSettings(QString* error) {
+    ConnectionSettings s;
+    ConnectionSettings::parse(qEnvironmentVariable("ZANTO_TEST_PG"), &s, error);
+    return s;
+}
+
+// Runs a statement on the server's maintenance database (creating and dropping databases).
+bool adminExec(const QString& statement, QString* error) {
+    QString parseError;
+    const ConnectionSettings s = serverSettings(&parseError);
+    if (!parseError.isEmpty()) {
+        *error = parseError;
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                                    QLatin1String(kAdminConnection));
+        db.setDatabaseName(s.pgDatabase);
+        db.setUserName(s.pgUser);
+        db.setHostName(s.pgHost);
+        if (s.pgPort > 0)
+            db.setPort(s.pgPort);
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            ok = q.exec(statement);
+            if (!ok)
+                *error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(kAdminConnection));
+    return ok;
+}
+
+QString pgAddress(const ConnectionSettings& server, const QString& database) {
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(server.pgUser);
+    url.setHost(QStringLiteral("localhost"));
+    url.setPath(QLatin1Char('/') + database);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("host"), server.pgHost);
+    url.setQuery(query);
+    return url.toString();
+}
+
+QString odbcAddress(const ConnectionSettings& server, const QString& database) {
+    return QStringLiteral(
+               "odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;Username=%4;"
+               "ZantoDialect=postgresql")
+        .arg(server.pgHost)
+        .arg(server.pgPort > 0 ? server.pgPort : 5432)
+        .arg(database, server.pgUser);
+}
+
+}  // namespace
+
+QString engineName(Engine engine) {
+    switch (engine) {
+        case Engine::Sqlite:
+            return QStringLiteral("sqlite");
+        case Engine::PostgreSql:
+            return QStringLiteral("postgresql");
+        case Engine::Odbc:
+            return QStringLiteral("odbc");
+    }
+    return {};
+}
+
+QList<Engine> databaseEngines() {
+    QList<Engine> engines{Engine::Sqlite};
+    if (!qEnvironmentVariableIsEmpty("ZANTO_TEST_PG"))
+        engines << Engine::PostgreSql;
+    return engines;
+}
+
+Engine currentEngine() { return state().engine; }
+
+bool TestDatabase::create(Engine engine, QString* error) {
+    State& st = state();
+    st.engine = engine;
+    ConnectionSettings settings;
+    if (engine == Engine::Sqlite) {
+        st.dir = std::make_unique<QTemporaryDir>();
+        st.address = QStringLiteral("sqlite:") + st.dir->filePath(QStringLiteral("court.db"));
+    } else {
+        const ConnectionSettings server = serverSettings(error);
+        if (!error->isEmpty())
+            return false;
+        QString app = QCoreApplication::applicationName().toLower();
+        app.replace(QRegularExpression(QStringLiteral("[^a-z0-9]")), QStringLiteral("_"));
+        st.pgDatabase = QStringLiteral("zt_%1_%2").arg(app).arg(QCoreApplication::applicationPid());
+        if (!adminExec(QStringLiteral("CREATE DATABASE %1").arg(st.pgDatabase), error))
+            return false;
+        st.address = engine == Engine::PostgreSql ? pgAddress(server, st.pgDatabase)
+                                                  : odbcAddress(server, st.pgDatabase);
+    }
+    if (!ConnectionSettings::parse(st.address, &settings, error))
+        return false;
+    Database::configure(settings, Database::Creation::CreateIfMissing);
+    if (!Database::open()) {
+        *error = Database::openError();
+        return false;
+    }
+    if (engine != Engine::Sqlite &&
+        !Schema::create(Database::connection(), Dialect::PostgreSql, error))
+        return false;
+    return true;
+}
+
+void TestDatabase::drop() {
+    State& st = state();
+    Database::close();
+    if (!st.pgDatabase.isEmpty()) {
+        QString error;
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(st.pgDatabase),
+                  &error);
+        st.pgDatabase.clear();
+    }
+    st.dir.reset();
+}
+
+QString TestDatabase::address() { return state().address; }
+
+bool TestDatabase::clear() {
+    QString error;
+    if (!Schema::clear(Database::connection(), Database::dialect(), &error)) {
+        qWarning("Cannot empty the test database: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool TestDatabase::exec(const QString& statement, const QVariantList& values) {
+    QSqlQuery q(Database::connection());
+    if (!q.prepare(statement)) {
+        qWarning("Fixture statement refused: %s\n  %s", qPrintable(q.lastError().text()),
+                 qPrintable(statement));
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("Fixture statement failed: %s\n  %s", qPrintable(q.lastError().text()),
+                 qPrintable(statement));
+        return false;
+    }
+    return true;
+}
+
+QStringList TestDatabase::rows(const QString& statement, const QVariantList& values) {
+    QStringList out;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement)) {
+        qWarning("Query refused: %s\n  %s", qPrintable(q.lastError().text()),
+                 qPrintable(statement));
+        return {QStringLiteral("<error>")};
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        qWarning("Query failed: %s\n  %s", qPrintable(q.lastError().text()),
+                 qPrintable(statement));
+        return {QStringLiteral("<error>")};
+    }
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engines) {
+    const bool serverRequired = qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1");
+    int status = 0;
+    for (Engine engine : engines) {
+        std::printf("=== %s on %s ===\n", test->metaObject()->className(),
+                    qPrintable(engineName(engine)));
+        std::fflush(stdout);
+        QString error;
+        if (engine != Engine::Sqlite && qEnvironmentVariableIsEmpty("ZANTO_TEST_PG")) {
+            std::printf("SKIP: no PostgreSQL test server (ZANTO_TEST_PG is not set)\n");
+            if (serverRequired)
+                status = 1;
+            continue;
+        }
+        if (!TestDatabase::create(engine, &error)) {
+            std::printf("FAIL: cannot create the %s test database: %s\n",
+                        qPrintable(engineName(engine)), qPrintable(error));
+            TestDatabase::drop();
+            status = 1;
+            continue;
+        }
+        status |= QTest::qExec(test, argc, argv);
+        TestDatabase::drop();
+    }
+    return status;
+}
+
+}  // namespace zanto::test

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace zanto::test {
+
+enum class Engine { Sqlite, PostgreSql, Odbc };
+
+QString engineName(Engine engine);
+
+// The engines a database test runs on: SQLite always, PostgreSQL when ZANTO_TEST_PG names a
+// server (the test script's throwaway cluster).
+QList<Engine> databaseEngines();
+// The engine the running test functions are on.
+Engine currentEngine();
+
+// A fresh, empty court database per test program and engine, made the shared connection.
+class TestDatabase {
+public:
+    static bool create(Engine engine, QString* error);
+    static void drop();
+    // The address of the current test database, as the host program takes it.
+    static QString address();
+    // Empties every court table.
+    static bool clear();
+    // Runs a statement on the shared connection directly (fixtures), untranslated; fails with a
+    // message naming the statement.
+    static bool exec(const QString& statement, const QVariantList& values = {});
+    // The rows of a query as text, one "a|b|c" line per row (fixture checks).
+    static QStringList rows(const QString& statement, const QVariantList& values = {});
+};
+
+// Runs a Qt Test object once per engine on its own fresh database. A PostgreSQL server that the
+// test script announced (ZANTO_TEST_PG_REQUIRED=1) but that cannot be reached fails the run.
+int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engines);
+
+}  // namespace zanto::test
+
+// main() of a windowless database test, run on every engine of databaseEngines().
+#define ZANTO_DATABASE_TEST_MAIN(TestClass)                                          \
+    int main(int argc, char** argv) {                                                \
+        QCoreApplication app(argc, argv);                                            \
+        QStandardPaths::setTestModeEnabled(true);                                    \
+        TestClass tc;                                                                \
+        return zanto::test::runOnEngines(&tc, argc, argv,                            \
+                                         zanto::test::databaseEngines());            \
+    }
+
+// main() of a database test with windows (offscreen), run on every engine.
+#define ZANTO_DATABASE_WIDGET_TEST_MAIN(TestClass)                                   \
+    int main(int argc, char** argv) {                                                \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                          \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                 \
+        QApplication app(argc, argv);                                                \
+        QStandardPaths::setTestModeEnabled(true);                                    \
+        TestClass tc;                                                                \
+        return zanto::test::runOnEngines(&tc, argc, argv,                            \
+                                         zanto::test::databaseEngines());            \
+    }
