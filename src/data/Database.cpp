@@ -71,6 +71,8 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
         *error = db.lastError().text();
         return false;
     }
+    // "Already exists, skipping" and the like are no news to a clerk or a log.
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     return true;
 }
 

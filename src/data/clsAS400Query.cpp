@@ -95,6 +95,9 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
         return 0;
     for (int i = 0; i < Params.size(); ++i)
         query_->bindValue(i, bindable(Params.at(i)));
+    // Markers the array leaves out are NULL, never the values of an earlier run.
+    for (qsizetype i = Params.size(); i < query_->boundValues().size(); ++i)
+        query_->bindValue(static_cast<int>(i), QVariant());
     if (!query_->exec()) {
         const QSqlError e = query_->lastError();
         // A failed statement is prepared afresh next time; some engines keep it unusable.

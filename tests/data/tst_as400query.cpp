@@ -1,1 +1,260 @@
-// todo
+// The database service as the windows use it: results, rows affected, the error event,
+// transactions on the shared connection and the statement-failure hook.
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "data/Database.h"
+#include "data/DatabaseTransaction.h"
+#include "data/ErrorPresenter.h"
+#include "data/clsAS400Query.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+namespace {
+
+struct ErrorLog {
+    QList<qint32> numbers;
+    QStringList texts;
+    void attach(clsAS400Query& q) {
+        QObject::connect(&q, &clsAS400Query::Error, [this](qint32& n, QString& t) {
+            numbers << n;
+            texts << t;
+        });
+    }
+};
+
+int countRows(const QString& table) {
+    return TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table))
+        .value(0)
+        .toInt();
+}
+
+}  // namespace
+
+class AS400QueryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(TestDatabase::clear());
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES (1,1,'ADAMS, AMY'),"
+            "(1,2,'ADAMS, AMY'),(2,1,'BAKER, BOB'),(3,1,'CRUZ, CAL')")));
+        Database::failStatement(0);
+    }
+
+    void selectStandsOnFirstRowAndWalksToEof() {
+        clsAS400Query q;
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNUM=? Order By "
+                                          "LAWRGS"),
+                           {1}),
+                 1);
+        QStringList names;
+        while (!q.EOF()) {
+            names << q.FieldValue(QStringLiteral("LAWNAM")).toString();
+            q.MoveNext();
+        }
+        QCOMPARE(names, (QStringList{"ADAMS, AMY", "BAKER, BOB", "CRUZ, CAL"}));
+        q.MoveNext();  // past the end stays at the end
+        QVERIFY(q.EOF());
+        QVERIFY(!q.FieldValue(QStringLiteral("LAWNAM")).isValid());
+    }
+
+    void selectWithoutRowsReturnsZero() {
+        clsAS400Query q;
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {99}), 0);
+        QVERIFY(q.EOF());
+    }
+
+    void fieldValueIgnoresCaseAndUnknownNamesAreInvalid() {
+        clsAS400Query q;
+        q.Execute(QStringLiteral("Select LAWRGS, Count(*) As RCDCNT From LEXLIB.LAWADR Where "
+                                 "LAWRGS=? Group By LAWRGS"),
+                  {1});
+        QCOMPARE(q.FieldValue(QStringLiteral("RCDCNT")).toInt(), 2);
+        QCOMPARE(q.FieldValue(QStringLiteral("rcdcnt")).toInt(), 2);
+        QCOMPARE(q.FieldValue(QStringLiteral("LawRgs")).toInt(), 1);
+        QVERIFY(!q.FieldValue(QStringLiteral("NOSUCH")).isValid());
+    }
+
+    void writesReturnRowsAffected_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<int>("affected");
+        QTest::newRow("update of two addresses")
+            << QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?")
+            << QVariantList{"FIRM", 1} << 2;
+        QTest::newRow("update of nothing") << QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? "
+                                                             "Where LAWRGS=?")
+                                           << QVariantList{"FIRM", 42} << 0;
+        QTest::newRow("insert") << QStringLiteral("Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,"
+                                                  "LAWNAM) Values (?,?,?)")
+                                << QVariantList{4, 1, "DIAZ, DEE"} << 1;
+        QTest::newRow("delete of all addresses")
+            << QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?") << QVariantList{1} << 2;
+    }
+
+    void writesReturnRowsAffected() {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, params);
+        QFETCH(int, affected);
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        QCOMPARE(q.Execute(statement, params), affected);
+        QVERIFY(log.texts.isEmpty());
+        QVERIFY(q.EOF());
+    }
+
+    void heldStatementRunsWithNewValues() {
+        clsAS400Query q;
+        q.setPrepared(true);
+        q.setSQL(QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=1"));
+        QStringList names;
+        for (int regis : {3, 2, 1}) {
+            QCOMPARE(q.Execute(QString(), {regis}), 1);
+            names << q.FieldValue(QStringLiteral("LAWNAM")).toString();
+        }
+        QCOMPARE(names, (QStringList{"CRUZ, CAL", "BAKER, BOB", "ADAMS, AMY"}));
+        QCOMPARE(q.SQL(),
+                 QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=1"));
+        // Omitting the values leaves the marker empty; it never reuses the last run's value.
+        QCOMPARE(q.Execute(QString()), 0);
+    }
+
+    void failureRaisesErrorBeforeExecuteReturns() {
+        clsAS400Query q;
+        bool raisedInside = false;
+        bool returned = false;
+        connect(&q, &clsAS400Query::Error, [&](qint32&, QString& text) {
+            raisedInside = !returned;
+            QVERIFY(!text.isEmpty());
+        });
+        const qint32 result = q.Execute(QStringLiteral("Select * From LEXLIB.NOSUCHTABLE"));
+        returned = true;
+        QVERIFY(raisedInside);
+        QCOMPARE(result, 0);
+        QVERIFY(q.EOF());
+        QVERIFY(!q.lastErrorText().isEmpty());
+        // The object stays usable.
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {2}), 1);
+        QCOMPARE(q.lastErrorNumber(), 0);
+    }
+
+    void engineErrorCarriesItsNumber() {
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        // A second address 1 for the same attorney breaks the key.
+        q.Execute(QStringLiteral(
+                      "Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) Values (?,?,?)"),
+                  {1, 1, "AGAIN"});
+        QCOMPARE(log.numbers.size(), 1);
+        // SQLite: SQLITE_CONSTRAINT_PRIMARYKEY; PostgreSQL: SQLSTATE 23505.
+        QCOMPARE(log.numbers.first(), currentEngine() == Engine::Sqlite ? 1555 : 23505);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+    }
+
+    void showErrorGoesToThePresenter() {
+        qint32 shownNumber = 0;
+        QString shownText;
+        QObject* shownParent = nullptr;
+        ErrorPresenter::install([&](QObject* parent, qint32 n, const QString& t) {
+            shownParent = parent;
+            shownNumber = n;
+            shownText = t;
+        });
+        QObject window;
+        clsAS400Query q;
+        Database::failStatement(1, QStringLiteral("The system is down."));
+        q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR"));
+        q.ShowError(&window);
+        ErrorPresenter::install({});
+        QCOMPARE(shownParent, &window);
+        QCOMPARE(shownNumber, -901);
+        QCOMPARE(shownText, QStringLiteral("The system is down."));
+    }
+
+    void nthStatementFails() {
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        Database::failStatement(3);
+        QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM='A' Where LAWRGS=1")),
+                 2);
+        QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM='B' Where LAWRGS=2")),
+                 1);
+        QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM='C' Where LAWRGS=3")),
+                 0);
+        QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM='D' Where LAWRGS=3")),
+                 1);
+        QCOMPARE(log.texts.size(), 1);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT LAWFRM FROM LEXLIB.LAWADR WHERE "
+                                                   "LAWNUM=1 ORDER BY LAWRGS")),
+                 (QStringList{"A", "B", "D"}));
+    }
+
+    void transactionRollsBackUnlessCommitted() {
+        clsAS400Query q;
+        {
+            DatabaseTransaction t;
+            QVERIFY(t.isActive());
+            q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
+            QCOMPARE(countRows(QStringLiteral("LAWADR")), 2);
+        }
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+        {
+            DatabaseTransaction t;
+            q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 2);
+        QCOMPARE(Database::transactionDepth(), 0);
+    }
+
+    void innerTransactionIsASavepoint() {
+        clsAS400Query q;
+        DatabaseTransaction outer;
+        q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
+        {
+            DatabaseTransaction inner;
+            q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {2});
+            inner.rollback();
+        }
+        QVERIFY(outer.commit());
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT LAWRGS FROM LEXLIB.LAWADR ORDER BY "
+                                                   "LAWRGS")),
+                 (QStringList{"2", "3"}));
+    }
+
+    void failedStatementInTransactionRollsAllBack() {
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        {
+            DatabaseTransaction t;
+            q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
+            Database::failStatement(1);
+            q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {2});
+            QCOMPARE(log.texts.size(), 1);
+            // The caller sees the failure and does not commit.
+        }
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+    }
+
+    void statementsSurviveAReconnect() {
+        clsAS400Query q;
+        q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {2});
+        Database::close();
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {3}), 1);
+        QCOMPARE(q.FieldValue(QStringLiteral("LAWNAM")).toString(), QStringLiteral("CRUZ, CAL"));
+    }
+};
+
+ZANTO_DATABASE_TEST_MAIN(AS400QueryTest)
+#include "tst_as400query.moc"

@@ -1,1 +1,99 @@
-// todo
+// Database addresses: which backend and where, and that a password is never accepted.
+
+#include <QTest>
+
+#include "data/ConnectionSettings.h"
+
+using namespace zanto;
+using Backend = ConnectionSettings::Backend;
+
+class ConnectionSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("where");  // path, database or connection string
+        QTest::addColumn<QString>("described");
+
+        QTest::newRow("sqlite absolute path")
+            << "sqlite:/var/court/court.db" << true << int(Backend::Sqlite)
+            << int(Dialect::Sqlite) << "/var/court/court.db"
+            << "SQLite database /var/court/court.db";
+        QTest::newRow("sqlite with slashes") << "sqlite:///tmp/x.db" << true << int(Backend::Sqlite)
+                                             << int(Dialect::Sqlite) << "/tmp/x.db"
+                                             << "SQLite database /tmp/x.db";
+        QTest::newRow("postgresql with socket folder")
+            << "postgresql://clerk@localhost/court?host=/run/pg" << true
+            << int(Backend::PostgreSql) << int(Dialect::PostgreSql) << "court"
+            << "PostgreSQL database court on /run/pg as clerk";
+        QTest::newRow("postgresql with port") << "postgres://db.court.local:5433/court" << true
+                                              << int(Backend::PostgreSql)
+                                              << int(Dialect::PostgreSql) << "court"
+                                              << "PostgreSQL database court on db.court.local:5433";
+        QTest::newRow("odbc DSN speaks DB2 unchanged")
+            << "odbc:DSN=COURT400" << true << int(Backend::Odbc) << int(Dialect::Db2ForI)
+            << "DSN=COURT400" << "ODBC data source DSN=COURT400";
+        QTest::newRow("odbc to PostgreSQL, dialect key removed")
+            << "odbc:DRIVER={PostgreSQL Unicode};Database=court;ZantoDialect=postgresql;Port=5432"
+            << true << int(Backend::Odbc) << int(Dialect::PostgreSql)
+            << "DRIVER={PostgreSQL Unicode};Database=court;Port=5432"
+            << "ODBC data source DRIVER={PostgreSQL Unicode};Database=court;Port=5432";
+        QTest::newRow("postgresql password refused")
+            << "postgresql://clerk:s3cret@localhost/court" << false << 0 << 0 << "" << "";
+        QTest::newRow("postgresql password parameter refused")
+            << "postgresql://clerk@localhost/court?password=s3cret" << false << 0 << 0 << "" << "";
+        QTest::newRow("odbc password refused")
+            << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << "" << "";
+        QTest::newRow("odbc unknown dialect") << "odbc:DSN=X;ZantoDialect=oracle" << false << 0
+                                              << 0 << "" << "";
+        QTest::newRow("postgresql without database") << "postgresql://localhost" << false << 0 << 0
+                                                     << "" << "";
+        QTest::newRow("unknown scheme") << "mysql://localhost/court" << false << 0 << 0 << ""
+                                        << "";
+        QTest::newRow("empty sqlite path") << "sqlite:" << false << 0 << 0 << "" << "";
+    }
+
+    void parse() {
+        QFETCH(QString, address);
+        QFETCH(bool, ok);
+        QFETCH(int, backend);
+        QFETCH(int, dialect);
+        QFETCH(QString, where);
+        QFETCH(QString, described);
+        ConnectionSettings s;
+        QString error;
+        QCOMPARE(ConnectionSettings::parse(address, &s, &error), ok);
+        if (!ok) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(!error.contains(QLatin1String("s3cret")), qPrintable(error));
+            return;
+        }
+        QCOMPARE(int(s.backend), backend);
+        QCOMPARE(int(s.dialect), dialect);
+        const QString actual = s.backend == Backend::Sqlite       ? s.sqlitePath
+                               : s.backend == Backend::PostgreSql ? s.pgDatabase
+                                                                  : s.odbcConnection;
+        QCOMPARE(actual, where);
+        QCOMPARE(s.describe(), described);
+    }
+
+    void environmentChoosesTheDatabase() {
+        QString error;
+        qputenv("ZANTO_DATABASE", "sqlite:/tmp/from-env.db");
+        ConnectionSettings s = ConnectionSettings::fromEnvironment(&error);
+        QCOMPARE(s.sqlitePath, QStringLiteral("/tmp/from-env.db"));
+        QVERIFY(!s.isDefault);
+        qunsetenv("ZANTO_DATABASE");
+        s = ConnectionSettings::fromEnvironment(&error);
+        QVERIFY(s.isDefault);
+        QCOMPARE(s.sqlitePath, ConnectionSettings::defaultFilePath());
+        QVERIFY(error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionSettingsTest)
+#include "tst_connectionsettings.moc"

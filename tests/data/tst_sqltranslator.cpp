@@ -1,1 +1,64 @@
-// todo
+// The translator's text rewriting where the rows alone would not show a fault: literals and
+// qualified names are left alone, DB2 gets its statements unchanged.
+
+#include <QTest>
+
+#include "data/SqlTranslator.h"
+
+using namespace zanto;
+
+class SqlTranslatorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void translate_data() {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+
+        const int sqlite = int(Dialect::Sqlite);
+        const int pg = int(Dialect::PostgreSql);
+        const QString payor = QStringLiteral(
+            "Select Substr(Digits (PAYPDT),5,2) Concat '/' Concat Substr(Digits (PAYPDT),1,4) "
+            "As PAYPDT From LEXLIB.PAYMNT");
+        QTest::newRow("DB2 for i gets the text unchanged")
+            << int(Dialect::Db2ForI) << payor << payor;
+        QTest::newRow("Digits takes the column's width on SQLite")
+            << sqlite << payor
+            << QStringLiteral("Select Substr(DIGITS(PAYPDT,8),5,2) || '/' || "
+                              "Substr(DIGITS(PAYPDT,8),1,4) As PAYPDT From LEXLIB.PAYMNT");
+        QTest::newRow("words inside literals are not rewritten")
+            << sqlite
+            << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'CONCAT IFNULL(?)%'")
+            << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'CONCAT IFNULL(?)%'");
+        QTest::newRow("a quote doubled inside a literal stays one literal")
+            << pg << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' "
+                                    "And IfNull(LAWFRM,'')=''")
+            << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' And "
+                              "Coalesce(LAWFRM,'')=''");
+        QTest::newRow("a column named like a function after a dot is left alone")
+            << sqlite << QStringLiteral("Select D.Concat From LEXLIB.X As D")
+            << QStringLiteral("Select D.Concat From LEXLIB.X As D");
+        QTest::newRow("system naming") << pg << QStringLiteral("Select * From LEXLIB/LAWADR")
+                                       << QStringLiteral("Select * From LEXLIB.LAWADR");
+        QTest::newRow("RRN of an unknown table is left to the engine")
+            << sqlite << QStringLiteral("Select RRN(LEXLIB.FOO) From LEXLIB.FOO")
+            << QStringLiteral("Select RRN(LEXLIB.FOO) From LEXLIB.FOO");
+        QTest::newRow("nested calls are rewritten inside out")
+            << sqlite << QStringLiteral("Select IfNull (Count (*) , 0) As RCDCNT From T")
+            << QStringLiteral("Select Coalesce(Count(*),0) As RCDCNT From T");
+        QTest::newRow("unbalanced brackets are passed on for the engine to refuse")
+            << sqlite << QStringLiteral("Select IfNull(LAWNAM From LEXLIB.LAWADR")
+            << QStringLiteral("Select IfNull(LAWNAM From LEXLIB.LAWADR");
+    }
+
+    void translate() {
+        QFETCH(int, dialect);
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlTranslator::translate(statement, Dialect(dialect)), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(SqlTranslatorTest)
+#include "tst_sqltranslator.moc"
