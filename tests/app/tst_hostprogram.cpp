@@ -1,1 +1,172 @@
-// todo
+// The host program as a shell user meets it: answers on standard output, usage errors with
+// status 2, database failures with status 3 and a message naming the database.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "data/Database.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runHost(const QStringList& args, const QProcessEnvironment& env = {}) {
+    QProcess p;
+    QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
+    e.remove(QStringLiteral("ZANTO_DATABASE"));
+    if (env.contains(QStringLiteral("ZANTO_DATABASE")))
+        e.insert(QStringLiteral("ZANTO_DATABASE"), env.value(QStringLiteral("ZANTO_DATABASE")));
+    e.remove(QStringLiteral("DISPLAY"));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(ZANTO_HOST_PROGRAM), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+}  // namespace
+
+class HostProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(TestDatabase::clear());
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.DFTATYDTA (DFTATYTYP,DFTATYAGN,DFTATYRGS,DFTATYNUM) VALUES "
+            "('TR',5,111,1),('TR',0,222,1),('CF',0,111,2)")));
+        // The host program opens its own connection; ours must not hold a write lock.
+        Database::close();
+    }
+
+    void answers_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("get with agency") << QStringList{"default-prosecutor", "get", "TR", "5"}
+                                         << "111\n";
+        QTest::newRow("get without agency") << QStringList{"default-prosecutor", "get", "TR"}
+                                            << "222\n";
+        QTest::newRow("get of a type without default")
+            << QStringList{"default-prosecutor", "get", "XX"} << "0\n";
+        QTest::newRow("exists address 1 by default")
+            << QStringList{"default-prosecutor", "exists", "111"} << "true\n";
+        QTest::newRow("exists another address")
+            << QStringList{"default-prosecutor", "exists", "222", "2"} << "false\n";
+        QTest::newRow("renumber") << QStringList{"default-prosecutor", "renumber", "111", "2",
+                                                 "333", "1"}
+                                  << "true\n";
+        QTest::newRow("delete all numbers") << QStringList{"default-prosecutor", "delete", "111"}
+                                            << "true\n";
+        QTest::newRow("delete of nothing") << QStringList{"default-prosecutor", "delete", "999"}
+                                           << "false\n";
+    }
+
+    void answers() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        const Run r = runHost(QStringList{"--database", TestDatabase::address()} + args);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, out);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("get without a type") << QStringList{"default-prosecutor", "get"};
+        QTest::newRow("non-numeric agency") << QStringList{"default-prosecutor", "get", "TR", "x"};
+        QTest::newRow("non-numeric registration number")
+            << QStringList{"default-prosecutor", "exists", "12a"};
+        QTest::newRow("address number out of range")
+            << QStringList{"default-prosecutor", "delete", "1", "70000"};
+        QTest::newRow("renumber missing an argument")
+            << QStringList{"default-prosecutor", "renumber", "1", "1", "2"};
+        QTest::newRow("database option without value") << QStringList{"--database"};
+        QTest::newRow("unknown address") << QStringList{"--database", "mysql://x/y", "db", "init"};
+        QTest::newRow("password in the address")
+            << QStringList{"--database", "postgresql://clerk:s3cret@localhost/court",
+                           "default-prosecutor", "get", "TR"};
+        QTest::newRow("db demo with a bad size") << QStringList{"db", "demo", "--cases", "many"};
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        const Run r = runHost(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY2(!r.err.contains(QLatin1String("s3cret")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
+    void databaseFailures_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing SQLite file is not created")
+            << "sqlite:/nonexistent-folder/court.db" << "/nonexistent-folder/court.db";
+        QTest::newRow("unreachable PostgreSQL server")
+            << "postgresql://clerk@localhost/court?host=/nonexistent-socket-dir"
+            << "PostgreSQL database court";
+    }
+
+    void databaseFailures() {
+        QFETCH(QString, address);
+        QFETCH(QString, named);
+        const Run r = runHost({"--database", address, "default-prosecutor", "get", "TR"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QVERIFY(!QFile::exists(QStringLiteral("/nonexistent-folder/court.db")));
+    }
+
+    void failingStatementExitsWithThree() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("empty.db"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));  // an empty file: a database without tables
+        f.close();
+        const Run r = runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(QLatin1String("DFTATYDTA"), Qt::CaseInsensitive), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
+    void defaultFileIsCreatedOnFirstUse() {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        const Run r = runHost({"default-prosecutor", "get", "TR"}, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("0\n"));
+        QVERIFY(QFile::exists(home.filePath(
+            QStringLiteral("Velnor Vudirovido, Ltd/ZANTOAttorney/zantoattorney.db"))));
+    }
+
+    void environmentNamesTheDatabase() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZANTO_DATABASE"), TestDatabase::address());
+        const Run r = runHost({"default-prosecutor", "get", "TR", "5"}, env);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("111\n"));
+    }
+};
+
+ZANTO_DATABASE_TEST_MAIN(HostProgramTest)
+#include "tst_hostprogram.moc"

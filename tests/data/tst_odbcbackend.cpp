@@ -1,1 +1,93 @@
-// todo
+// The ODBC backend, reached through Debian's PostgreSQL ODBC driver against the test server:
+// the statements are translated for the engine behind the driver, values are bound, errors
+// arrive as the service's event, transactions hold.
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "api/clsDefaultProsecutors.h"
+#include "data/Database.h"
+#include "data/DatabaseTransaction.h"
+#include "data/clsAS400Query.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+class OdbcBackendTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(Database::settings().backend, ConnectionSettings::Backend::Odbc);
+        QCOMPARE(Database::dialect(), Dialect::PostgreSql);
+    }
+
+    void init() { QVERIFY(TestDatabase::clear()); }
+
+    void insertAndSelectWithBoundValues() {
+        clsAS400Query q;
+        QStringList errors;
+        connect(&q, &clsAS400Query::Error, [&errors](qint32&, QString& t) { errors << t; });
+        QCOMPARE(q.Execute(QStringLiteral(
+                               "Insert Into LEXLIB.LAWADR (LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,"
+                               "LAWNAM,LAWPHN,LAWFAX,LAWCEL,LAWEML,LAWADT,LAWFRM,LAWFEN,LAWSSN,"
+                               "LAWFID,LAWACT,LAWSRV,LAWUDT,LAWUSR,LAWRGS,LAWNUM) Values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                           {"", "", "", "", 0, "O'HARA, KIM", 0.0, 0.0, 0.0, "", 0, "", 0, 0, "",
+                            "", 0, "12222026", "CLERK1", 4321, 1}),
+                 1);
+        QCOMPARE(q.Execute(QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM, "
+                                          "Digits(LAWUDT) As UDT From LEXLIB.LAWADR Where "
+                                          "LAWRGS=? Group By LAWUDT"),
+                           {4321}),
+                 1);
+        QCOMPARE(q.FieldValue(QStringLiteral("MAXLAWNUM")).toInt(), 1);
+        QCOMPARE(q.FieldValue(QStringLiteral("UDT")).toString(), QStringLiteral("12222026"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like ?"),
+                  {QStringLiteral("O'H%")});
+        QCOMPARE(q.FieldValue(QStringLiteral("LAWRGS")).toInt(), 4321);
+    }
+
+    void defaultProsecutorsThroughTheDriver() {
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.DFTATYDTA (DFTATYTYP,DFTATYAGN,DFTATYRGS,DFTATYNUM) VALUES "
+            "('TR',5,111,1),('TR',0,222,1)")));
+        clsDefaultProsecutors p;
+        QCOMPARE(p.GetDefaultProsecutor(QStringLiteral("TR"), 5), 111);
+        QCOMPARE(p.GetDefaultProsecutor(QStringLiteral("TR")), 222);
+        QVERIFY(p.ReNumber(111, 0, 333, 4));
+        QVERIFY(p.Exists(333));
+        QVERIFY(p.Delete(333));
+        QVERIFY(!p.Exists(333));
+    }
+
+    void errorsAndRollback() {
+        clsAS400Query q;
+        QStringList errors;
+        connect(&q, &clsAS400Query::Error, [&errors](qint32&, QString& t) { errors << t; });
+        q.Execute(QStringLiteral("Select * From LEXLIB.NOSUCHTABLE"));
+        QCOMPARE(errors.size(), 1);
+        {
+            DatabaseTransaction t;
+            q.Execute(QStringLiteral("Insert Into LEXLIB.ARYTYP (TYPCTP,TYPDSC) Values (?,?)"),
+                      {"TR", "TRAFFIC"});
+        }
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.ARYTYP")),
+                 QStringList{"0"});
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    OdbcBackendTest tc;
+    if (qEnvironmentVariableIsEmpty("ZANTO_TEST_PG")) {
+        std::printf("SKIP: no PostgreSQL test server for the ODBC driver\n");
+        return qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1") ? 1 : 0;
+    }
+    return zanto::test::runOnEngines(&tc, argc, argv, {zanto::test::Engine::Odbc});
+}
+#include "tst_odbcbackend.moc"
