@@ -68,7 +68,8 @@ int demo(const QStringList& args) {
     const QString name = Database::settings().describe();
     QString error;
     if (!Schema::create(db, Database::dialect(), &error))
-        return databaseError(QStringLiteral("Cannot create the tables in the %1: %2").arg(name, error));
+        return databaseError(
+            QStringLiteral("Cannot create the tables in the %1: %2").arg(name, error));
     const bool hasData = Schema::hasData(db, &error);
     if (!error.isEmpty())
         return databaseError(error);
@@ -85,10 +86,9 @@ int demo(const QStringList& args) {
     }
     QElapsedTimer timer;
     timer.start();
-    const bool ok = DemoData::generate(db, Database::dialect(), sizes, &error,
-                                       [](const QString& step) {
-                                           std::fprintf(stderr, "%s\n", qPrintable(step));
-                                       });
+    const bool ok = DemoData::generate(
+        db, Database::dialect(), sizes, &error,
+        [](const QString& step) { std::fprintf(stderr, "%s\n", qPrintable(step)); });
     if (!ok)
         return databaseError(QStringLiteral("Cannot write the demo court: %1").arg(error));
     std::printf("Demo court written to the %s in %.1f s.\n", qPrintable(name),

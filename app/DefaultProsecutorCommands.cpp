@@ -7,13 +7,16 @@ namespace zanto::host {
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
 int runDefaultProsecutorCommand(const HostOptions&, const QStringList& args) {
     if (args.isEmpty())
-        return usageError(QStringLiteral("default-prosecutor needs get, exists, delete or renumber."));
+        return usageError(
+            QStringLiteral("default-prosecutor needs get, exists, delete or renumber."));
     const QString verb = args.first();
     const QStringList a = args.mid(1);
 
@@ -24,13 +27,15 @@ int runDefaultProsecutorCommand(const HostOptions&, const QStringList& args) {
         if (a.isEmpty() || a.size() > 2)
             return usageError(QStringLiteral("default-prosecutor get TYPE [AGENCY]"));
         if (a.size() == 2 && !(number = parseInt16(a.at(1))))
-            return usageError(QStringLiteral("The agency \"%1\" is not a whole number.").arg(a.at(1)));
+            return usageError(
+                QStringLiteral("The agency \"%1\" is not a whole number.").arg(a.at(1)));
     } else if (verb == QLatin1String("exists") || verb == QLatin1String("delete")) {
         if (a.isEmpty() || a.size() > 2)
             return usageError(QStringLiteral("default-prosecutor %1 REGIS [NUMBER]").arg(verb));
         if (!(regis = parseInt32(a.at(0))))
             return usageError(
-                QStringLiteral("The registration number \"%1\" is not a whole number.").arg(a.at(0)));
+                QStringLiteral("The registration number \"%1\" is not a whole number.")
+                    .arg(a.at(0)));
         number = verb == QLatin1String("exists") ? qint16(1) : qint16(0);
         if (a.size() == 2 && !(number = parseInt16(a.at(1))))
             return usageError(
@@ -41,8 +46,8 @@ int runDefaultProsecutorCommand(const HostOptions&, const QStringList& args) {
                 "default-prosecutor renumber OLDREGIS OLDNUMBER NEWREGIS NEWNUMBER"));
         if (!(regis = parseInt32(a.at(0))) || !(number = parseInt16(a.at(1))) ||
             !(newRegis = parseInt32(a.at(2))) || !(newNumber = parseInt16(a.at(3))))
-            return usageError(QStringLiteral(
-                "Registration and address numbers must be whole numbers."));
+            return usageError(
+                QStringLiteral("Registration and address numbers must be whole numbers."));
     } else {
         return usageError(QStringLiteral("Unknown default-prosecutor command \"%1\".").arg(verb));
     }
@@ -65,8 +70,8 @@ int runDefaultProsecutorCommand(const HostOptions&, const QStringList& args) {
     else if (verb == QLatin1String("delete"))
         answer = QLatin1String(boolText(prosecutors.Delete(*regis, *number)));
     else
-        answer = QLatin1String(
-            boolText(prosecutors.ReNumber(*regis, *number, *newRegis, *newNumber)));
+        answer =
+            QLatin1String(boolText(prosecutors.ReNumber(*regis, *number, *newRegis, *newNumber)));
     if (failed)
         return ExitDatabase;
     std::printf("%s\n", qPrintable(answer));

@@ -7,8 +7,7 @@ namespace zanto {
 
 clsDefaultProsecutors::clsDefaultProsecutors(QObject* parent)
     : QObject(parent), adoDFTATYDTA(new clsAS400Query(this)) {
-    connect(adoDFTATYDTA, &clsAS400Query::Error, this,
-            &clsDefaultProsecutors::adoDFTATYDTA_Error);
+    connect(adoDFTATYDTA, &clsAS400Query::Error, this, &clsDefaultProsecutors::adoDFTATYDTA_Error);
 }
 
 clsDefaultProsecutors::~clsDefaultProsecutors() = default;
@@ -27,8 +26,8 @@ qint32 clsDefaultProsecutors::GetDefaultProsecutor(const QString& CaseType, qint
 bool clsDefaultProsecutors::Delete(qint32 AttyRegis, qint16 AttyNumber) {
     qint32 count;
     if (AttyNumber < 1)
-        count = ExecuteStatement(
-            QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=?"), {AttyRegis});
+        count = ExecuteStatement(QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=?"),
+                                 {AttyRegis});
     else
         count = ExecuteStatement(
             QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
@@ -36,8 +35,8 @@ bool clsDefaultProsecutors::Delete(qint32 AttyRegis, qint16 AttyNumber) {
     return count >= 1;
 }
 
-bool clsDefaultProsecutors::ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber,
-                                     qint32 NewAttyRegis, qint16 NewAttyNumber) {
+bool clsDefaultProsecutors::ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber, qint32 NewAttyRegis,
+                                     qint16 NewAttyNumber) {
     qint32 count;
     if (OldAttyNumber >= 1 && NewAttyNumber >= 1)
         count = ExecuteStatement(
@@ -53,8 +52,7 @@ bool clsDefaultProsecutors::ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber,
 
 bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
     return ExecuteStatement(
-               QStringLiteral(
-                   "Select * From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
+               QStringLiteral("Select * From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
                {AttyRegis, AttyNumber}) >= 1;
 }
 

@@ -84,9 +84,9 @@ bool parseOdbc(const QString& rest, ConnectionSettings* s, QString* error) {
             *error = QStringLiteral("Unknown ZantoDialect \"%1\" (db2 or postgresql).").arg(name);
             return false;
         }
-        connection.replace(m.capturedStart(), m.capturedLength(),
-                           m.captured(1).isEmpty() || m.captured(3).isEmpty() ? QString()
-                                                                              : QStringLiteral(";"));
+        connection.replace(
+            m.capturedStart(), m.capturedLength(),
+            m.captured(1).isEmpty() || m.captured(3).isEmpty() ? QString() : QStringLiteral(";"));
     }
     s->odbcConnection = connection;
     return true;

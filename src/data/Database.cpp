@@ -129,8 +129,8 @@ bool Database::open() {
                           .arg(settings.describe(), settings.driverName());
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(settings.driverName(),
-                                                QLatin1String(kConnectionName));
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(settings.driverName(), QLatin1String(kConnectionName));
     QString error;
     bool ok = false;
     switch (settings.backend) {
@@ -156,7 +156,9 @@ bool Database::open() {
     return true;
 }
 
-QString Database::openError() { return state().openError; }
+QString Database::openError() {
+    return state().openError;
+}
 
 void Database::close() {
     State& s = state();
@@ -178,9 +180,13 @@ QSqlDatabase Database::connection() {
     return QSqlDatabase::database(QLatin1String(kConnectionName), false);
 }
 
-Dialect Database::dialect() { return settings().dialect; }
+Dialect Database::dialect() {
+    return settings().dialect;
+}
 
-quint64 Database::generation() { return state().generation; }
+quint64 Database::generation() {
+    return state().generation;
+}
 
 bool Database::begin() {
     State& s = state();
@@ -252,9 +258,13 @@ void Database::rollback() {
     --s.depth;
 }
 
-int Database::transactionDepth() { return state().depth; }
+int Database::transactionDepth() {
+    return state().depth;
+}
 
-QSqlError Database::lastError() { return state().lastError; }
+QSqlError Database::lastError() {
+    return state().lastError;
+}
 
 void Database::failStatement(int nth, const QString& text) {
     State& s = state();

@@ -6,7 +6,9 @@ namespace zanto {
 
 DatabaseTransaction::DatabaseTransaction() : active_(Database::begin()) {}
 
-DatabaseTransaction::~DatabaseTransaction() { rollback(); }
+DatabaseTransaction::~DatabaseTransaction() {
+    rollback();
+}
 
 bool DatabaseTransaction::commit() {
     if (!active_)

@@ -11,7 +11,9 @@ ErrorPresenter::Function& current() {
 }
 }  // namespace
 
-void ErrorPresenter::install(Function presenter) { current() = std::move(presenter); }
+void ErrorPresenter::install(Function presenter) {
+    current() = std::move(presenter);
+}
 
 void ErrorPresenter::present(QObject* parentForm, qint32 number, const QString& text) {
     if (current()) {

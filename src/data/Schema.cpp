@@ -11,24 +11,21 @@ using K = ColumnKind;
 
 std::vector<TableDef> buildTables() {
     std::vector<TableDef> t;
-    t.push_back({"LAWADR",
-                 {{"LAWRGS", K::Number, 9},    {"LAWNUM", K::Number, 4},
-                  {"LAWNAM", K::Text, 35},     {"LAWFRM", K::Text, 35},
-                  {"LAWST1", K::Text, 30},     {"LAWST2", K::Text, 30},
-                  {"LAWCTY", K::Text, 20},     {"LAWSTA", K::Code, 2},
-                  {"LAWZIP", K::Number, 9},    {"LAWPHN", K::Number, 10},
-                  {"LAWFAX", K::Number, 10},   {"LAWCEL", K::Number, 10},
-                  {"LAWEML", K::Text, 100},    {"LAWADT", K::Number, 8},
-                  {"LAWFEN", K::Number, 9},    {"LAWSSN", K::Number, 9},
-                  {"LAWFID", K::Text, 24},     {"LAWACT", K::Code, 1},
-                  {"LAWSRV", K::Number, 4},    {"LAWBNDYER", K::Number, 4},
-                  {"LAWBNDTYP", K::Code, 2},   {"LAWBNDSEQ", K::Number, 9},
-                  {"LAWBNDLTP", K::Code, 2},   {"LAWBNDLIT", K::Number, 4},
-                  {"LAWUDT", K::Number, 8},    {"LAWUSR", K::Text, 10}},
-                 "LAWRGS,LAWNUM",
-                 {{"LAWADR_NAM", "LAWNAM,LAWRGS"},
-                  {"LAWADR_ADT", "LAWADT"},
-                  {"LAWADR_BND", "LAWBNDYER,LAWBNDTYP,LAWBNDSEQ,LAWBNDLTP,LAWBNDLIT"}}});
+    t.push_back(
+        {"LAWADR",
+         {{"LAWRGS", K::Number, 9},    {"LAWNUM", K::Number, 4},    {"LAWNAM", K::Text, 35},
+          {"LAWFRM", K::Text, 35},     {"LAWST1", K::Text, 30},     {"LAWST2", K::Text, 30},
+          {"LAWCTY", K::Text, 20},     {"LAWSTA", K::Code, 2},      {"LAWZIP", K::Number, 9},
+          {"LAWPHN", K::Number, 10},   {"LAWFAX", K::Number, 10},   {"LAWCEL", K::Number, 10},
+          {"LAWEML", K::Text, 100},    {"LAWADT", K::Number, 8},    {"LAWFEN", K::Number, 9},
+          {"LAWSSN", K::Number, 9},    {"LAWFID", K::Text, 24},     {"LAWACT", K::Code, 1},
+          {"LAWSRV", K::Number, 4},    {"LAWBNDYER", K::Number, 4}, {"LAWBNDTYP", K::Code, 2},
+          {"LAWBNDSEQ", K::Number, 9}, {"LAWBNDLTP", K::Code, 2},   {"LAWBNDLIT", K::Number, 4},
+          {"LAWUDT", K::Number, 8},    {"LAWUSR", K::Text, 10}},
+         "LAWRGS,LAWNUM",
+         {{"LAWADR_NAM", "LAWNAM,LAWRGS"},
+          {"LAWADR_ADT", "LAWADT"},
+          {"LAWADR_BND", "LAWBNDYER,LAWBNDTYP,LAWBNDSEQ,LAWBNDLTP,LAWBNDLIT"}}});
     t.push_back({"DFTATYDTA",
                  {{"DFTATYTYP", K::Code, 2},
                   {"DFTATYAGN", K::Number, 4},
@@ -102,16 +99,13 @@ std::vector<TableDef> buildTables() {
                  {{"TYPCTP", K::Code, 2}, {"TYPDSC", K::Text, 30}, {"TYPCRM", K::Code, 1}},
                  "TYPCTP",
                  {}});
-    t.push_back(
-        {"ARYAGN", {{"AGNRRN", K::RecordNumber, 9}, {"AGNLIT", K::Text, 30}}, nullptr, {}});
+    t.push_back({"ARYAGN", {{"AGNRRN", K::RecordNumber, 9}, {"AGNLIT", K::Text, 30}}, nullptr, {}});
     t.push_back({"ARYSTA",
                  {{"STACOD", K::Code, 2}, {"STADSC", K::Text, 30}, {"STACTR", K::Code, 3}},
                  "STACOD",
                  {}});
-    t.push_back({"ARYSVCTYP",
-                 {{"SVCTYPCOD", K::Number, 4}, {"SVCTYPWRD", K::Text, 40}},
-                 "SVCTYPCOD",
-                 {}});
+    t.push_back(
+        {"ARYSVCTYP", {{"SVCTYPCOD", K::Number, 4}, {"SVCTYPWRD", K::Text, 40}}, "SVCTYPCOD", {}});
     t.push_back({"ZIPDTA",
                  {{"ZIPKEY", K::Number, 5}, {"ZIPCTY", K::Text, 20}, {"ZIPSTA", K::Code, 2}},
                  nullptr,
@@ -219,8 +213,7 @@ QStringList Schema::createStatements(Dialect dialect) {
             // SQLite takes the schema on the index name, PostgreSQL on the table.
             out << (pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON LEXLIB.%2 (%3)")
                        : QStringLiteral("CREATE INDEX IF NOT EXISTS LEXLIB.%1 ON %2 (%3)"))
-                       .arg(QLatin1String(i.name), QLatin1String(t.name),
-                            QLatin1String(i.columns));
+                       .arg(QLatin1String(i.name), QLatin1String(t.name), QLatin1String(i.columns));
         }
     }
     out << (pg ? QStringLiteral("CREATE OR REPLACE VIEW LEXLIB.LAWIDX AS SELECT %1 FROM "
@@ -233,8 +226,9 @@ QStringList Schema::createStatements(Dialect dialect) {
 
 bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
     if (dialect == Dialect::Db2ForI) {
-        *error = QStringLiteral("The tables of a DB2 for i library are kept by the court's "
-                                "system and are not created here.");
+        *error = QStringLiteral(
+            "The tables of a DB2 for i library are kept by the court's "
+            "system and are not created here.");
         return false;
     }
     if (!db.transaction()) {

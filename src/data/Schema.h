@@ -13,10 +13,10 @@ namespace zanto {
 // Codes are fixed width and compare blank-padded as on DB2 for i; names and other text are
 // stored and read back exactly as written.
 enum class ColumnKind {
-    Code,     // fixed-width code, blank-padded comparison
-    Text,     // variable text, exact
-    Number,   // whole number of `digits` digits
-    Decimal,  // decimal number of `digits` digits with `scale` decimals
+    Code,         // fixed-width code, blank-padded comparison
+    Text,         // variable text, exact
+    Number,       // whole number of `digits` digits
+    Decimal,      // decimal number of `digits` digits with `scale` decimals
     RecordNumber  // relative record number (stable identity)
 };
 

@@ -20,7 +20,9 @@ bool isWordStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#') ||
            c == QLatin1Char('@') || c == QLatin1Char('$');
 }
-bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit(); }
+bool isWordChar(QChar c) {
+    return isWordStart(c) || c.isDigit();
+}
 
 std::vector<Token> tokenize(const QString& s) {
     std::vector<Token> out;
@@ -78,8 +80,7 @@ bool isWord(const Token& t, const char* word) {
 
 class Translator {
 public:
-    Translator(const std::vector<Token>& tokens, Dialect dialect)
-        : t_(tokens), dialect_(dialect) {}
+    Translator(const std::vector<Token>& tokens, Dialect dialect) : t_(tokens), dialect_(dialect) {}
 
     QString run() { return range(0, static_cast<int>(t_.size())); }
 
@@ -255,8 +256,8 @@ private:
                         : QStringLiteral("ZANTO_CHAR(%1)").arg(argText(args[0]));
             return true;
         }
-        if ((upper == QLatin1String("DECIMAL") || upper == QLatin1String("DEC")) &&
-            !args.empty() && args.size() <= 3) {
+        if ((upper == QLatin1String("DECIMAL") || upper == QLatin1String("DEC")) && !args.empty() &&
+            args.size() <= 3) {
             *out = decimal(decimalArgs(open, close));
             return true;
         }
@@ -314,7 +315,7 @@ private:
     }
 
     static bool isAggregateOrFunction(const QString& word) {
-        static const char* const names[] = {"COUNT", "SUM", "MAX", "MIN", "AVG", "SUBSTR",
+        static const char* const names[] = {"COUNT",    "SUM",  "MAX",   "MIN",   "AVG",   "SUBSTR",
                                             "COALESCE", "TRIM", "UPPER", "LOWER", "LENGTH"};
         for (const char* n : names)
             if (word.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)

@@ -46,7 +46,9 @@ clsAS400Query::clsAS400Query(QObject* parent) : QObject(parent) {}
 
 clsAS400Query::~clsAS400Query() = default;
 
-void clsAS400Query::setSQL(const QString& statement) { sql_ = statement; }
+void clsAS400Query::setSQL(const QString& statement) {
+    sql_ = statement;
+}
 
 bool clsAS400Query::prepare(const QString& translated) {
     const quint64 generation = Database::generation();

@@ -53,8 +53,8 @@ private slots:
             << "get" << QVariantList{"TR"} << QVariant(222) << unchanged;
         QTest::newRow("agency-only type with agency omitted has no default")
             << "get" << QVariantList{"OV"} << QVariant(0) << unchanged;
-        QTest::newRow("no row for the case type") << "get" << QVariantList{"CM", 5} << QVariant(0)
-                                                  << unchanged;
+        QTest::newRow("no row for the case type")
+            << "get" << QVariantList{"CM", 5} << QVariant(0) << unchanged;
         QTest::newRow("case type compared blank-padded")
             << "get" << QVariantList{"DT "} << QVariant(444) << unchanged;
         QTest::newRow("delete with the number omitted removes every address's entries")
@@ -74,14 +74,14 @@ private slots:
         QTest::newRow("renumber with a new address 0 also moves all")
             << "renumber" << QVariantList{444, 1, 555, 0} << QVariant(true)
             << QStringList{"CF|0|111|2", "DT|0|555|1", "OV|3|111|1", "TR|0|222|1", "TR|5|111|1"};
-        QTest::newRow("renumber of nothing") << "renumber" << QVariantList{999, 1, 555, 1}
-                                             << QVariant(false) << unchanged;
+        QTest::newRow("renumber of nothing")
+            << "renumber" << QVariantList{999, 1, 555, 1} << QVariant(false) << unchanged;
         QTest::newRow("exists tests address 1 when the number is omitted")
             << "exists" << QVariantList{111} << QVariant(true) << unchanged;
         QTest::newRow("exists for another address number")
             << "exists" << QVariantList{444, 2} << QVariant(false) << unchanged;
-        QTest::newRow("exists for address 2") << "exists" << QVariantList{111, 2} << QVariant(true)
-                                              << unchanged;
+        QTest::newRow("exists for address 2")
+            << "exists" << QVariantList{111, 2} << QVariant(true) << unchanged;
     }
 
     void calls() {

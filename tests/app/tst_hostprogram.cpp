@@ -60,23 +60,22 @@ private slots:
     void answers_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("out");
-        QTest::newRow("get with agency") << QStringList{"default-prosecutor", "get", "TR", "5"}
-                                         << "111\n";
-        QTest::newRow("get without agency") << QStringList{"default-prosecutor", "get", "TR"}
-                                            << "222\n";
+        QTest::newRow("get with agency")
+            << QStringList{"default-prosecutor", "get", "TR", "5"} << "111\n";
+        QTest::newRow("get without agency")
+            << QStringList{"default-prosecutor", "get", "TR"} << "222\n";
         QTest::newRow("get of a type without default")
             << QStringList{"default-prosecutor", "get", "XX"} << "0\n";
         QTest::newRow("exists address 1 by default")
             << QStringList{"default-prosecutor", "exists", "111"} << "true\n";
         QTest::newRow("exists another address")
             << QStringList{"default-prosecutor", "exists", "222", "2"} << "false\n";
-        QTest::newRow("renumber") << QStringList{"default-prosecutor", "renumber", "111", "2",
-                                                 "333", "1"}
-                                  << "true\n";
-        QTest::newRow("delete all numbers") << QStringList{"default-prosecutor", "delete", "111"}
-                                            << "true\n";
-        QTest::newRow("delete of nothing") << QStringList{"default-prosecutor", "delete", "999"}
-                                           << "false\n";
+        QTest::newRow("renumber")
+            << QStringList{"default-prosecutor", "renumber", "111", "2", "333", "1"} << "true\n";
+        QTest::newRow("delete all numbers")
+            << QStringList{"default-prosecutor", "delete", "111"} << "true\n";
+        QTest::newRow("delete of nothing")
+            << QStringList{"default-prosecutor", "delete", "999"} << "false\n";
     }
 
     void answers() {
@@ -120,8 +119,8 @@ private slots:
     void databaseFailures_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing SQLite file is not created")
-            << "sqlite:/nonexistent-folder/court.db" << "/nonexistent-folder/court.db";
+        QTest::newRow("missing SQLite file is not created") << "sqlite:/nonexistent-folder/court.db"
+                                                            << "/nonexistent-folder/court.db";
         QTest::newRow("unreachable PostgreSQL server")
             << "postgresql://clerk@localhost/court?host=/nonexistent-socket-dir"
             << "PostgreSQL database court";
@@ -144,7 +143,8 @@ private slots:
         f.close();
         const Run r = runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"});
         QCOMPARE(r.status, 3);
-        QVERIFY2(r.err.contains(QLatin1String("DFTATYDTA"), Qt::CaseInsensitive), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QLatin1String("DFTATYDTA"), Qt::CaseInsensitive),
+                 qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }
 

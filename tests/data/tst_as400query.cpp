@@ -89,11 +89,13 @@ private slots:
         QTest::newRow("update of two addresses")
             << QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?")
             << QVariantList{"FIRM", 1} << 2;
-        QTest::newRow("update of nothing") << QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? "
-                                                             "Where LAWRGS=?")
+        QTest::newRow("update of nothing") << QStringLiteral(
+                                                  "Update LEXLIB.LAWADR Set LAWFRM=? "
+                                                  "Where LAWRGS=?")
                                            << QVariantList{"FIRM", 42} << 0;
-        QTest::newRow("insert") << QStringLiteral("Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,"
-                                                  "LAWNAM) Values (?,?,?)")
+        QTest::newRow("insert") << QStringLiteral(
+                                       "Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,"
+                                       "LAWNAM) Values (?,?,?)")
                                 << QVariantList{4, 1, "DIAZ, DEE"} << 1;
         QTest::newRow("delete of all addresses")
             << QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?") << QVariantList{1} << 2;
@@ -151,8 +153,7 @@ private slots:
         ErrorLog log;
         log.attach(q);
         // A second address 1 for the same attorney breaks the key.
-        q.Execute(QStringLiteral(
-                      "Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) Values (?,?,?)"),
+        q.Execute(QStringLiteral("Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) Values (?,?,?)"),
                   {1, 1, "AGAIN"});
         QCOMPARE(log.numbers.size(), 1);
         // SQLite: SQLITE_CONSTRAINT_PRIMARYKEY; PostgreSQL: SQLSTATE 23505.

@@ -20,41 +20,48 @@ private slots:
         QTest::addColumn<QString>("described");
 
         QTest::newRow("sqlite absolute path")
-            << "sqlite:/var/court/court.db" << true << int(Backend::Sqlite)
-            << int(Dialect::Sqlite) << "/var/court/court.db"
+            << "sqlite:/var/court/court.db" << true << int(Backend::Sqlite) << int(Dialect::Sqlite)
+            << "/var/court/court.db"
             << "SQLite database /var/court/court.db";
         QTest::newRow("sqlite with slashes") << "sqlite:///tmp/x.db" << true << int(Backend::Sqlite)
                                              << int(Dialect::Sqlite) << "/tmp/x.db"
                                              << "SQLite database /tmp/x.db";
         QTest::newRow("postgresql with socket folder")
-            << "postgresql://clerk@localhost/court?host=/run/pg" << true
-            << int(Backend::PostgreSql) << int(Dialect::PostgreSql) << "court"
+            << "postgresql://clerk@localhost/court?host=/run/pg" << true << int(Backend::PostgreSql)
+            << int(Dialect::PostgreSql) << "court"
             << "PostgreSQL database court on /run/pg as clerk";
-        QTest::newRow("postgresql with port") << "postgres://db.court.local:5433/court" << true
-                                              << int(Backend::PostgreSql)
-                                              << int(Dialect::PostgreSql) << "court"
-                                              << "PostgreSQL database court on db.court.local:5433";
+        QTest::newRow("postgresql with port")
+            << "postgres://db.court.local:5433/court" << true << int(Backend::PostgreSql)
+            << int(Dialect::PostgreSql) << "court"
+            << "PostgreSQL database court on db.court.local:5433";
         QTest::newRow("odbc DSN speaks DB2 unchanged")
             << "odbc:DSN=COURT400" << true << int(Backend::Odbc) << int(Dialect::Db2ForI)
-            << "DSN=COURT400" << "ODBC data source DSN=COURT400";
+            << "DSN=COURT400"
+            << "ODBC data source DSN=COURT400";
         QTest::newRow("odbc to PostgreSQL, dialect key removed")
             << "odbc:DRIVER={PostgreSQL Unicode};Database=court;ZantoDialect=postgresql;Port=5432"
             << true << int(Backend::Odbc) << int(Dialect::PostgreSql)
             << "DRIVER={PostgreSQL Unicode};Database=court;Port=5432"
             << "ODBC data source DRIVER={PostgreSQL Unicode};Database=court;Port=5432";
         QTest::newRow("postgresql password refused")
-            << "postgresql://clerk:s3cret@localhost/court" << false << 0 << 0 << "" << "";
+            << "postgresql://clerk:s3cret@localhost/court" << false << 0 << 0 << ""
+            << "";
         QTest::newRow("postgresql password parameter refused")
-            << "postgresql://clerk@localhost/court?password=s3cret" << false << 0 << 0 << "" << "";
+            << "postgresql://clerk@localhost/court?password=s3cret" << false << 0 << 0 << ""
+            << "";
         QTest::newRow("odbc password refused")
-            << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << "" << "";
-        QTest::newRow("odbc unknown dialect") << "odbc:DSN=X;ZantoDialect=oracle" << false << 0
-                                              << 0 << "" << "";
-        QTest::newRow("postgresql without database") << "postgresql://localhost" << false << 0 << 0
-                                                     << "" << "";
+            << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("odbc unknown dialect")
+            << "odbc:DSN=X;ZantoDialect=oracle" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql without database")
+            << "postgresql://localhost" << false << 0 << 0 << ""
+            << "";
         QTest::newRow("unknown scheme") << "mysql://localhost/court" << false << 0 << 0 << ""
                                         << "";
-        QTest::newRow("empty sqlite path") << "sqlite:" << false << 0 << 0 << "" << "";
+        QTest::newRow("empty sqlite path") << "sqlite:" << false << 0 << 0 << ""
+                                           << "";
     }
 
     void parse() {

@@ -94,19 +94,21 @@ private slots:
             << QStringList{"1|05/12/2024|$150.50     |SMITH & JONES",
                            "2|06/01/2024|$.25        |SMITH & JONES"};
         QTest::newRow("Digits pads a seven-digit change date to eight")
-            << QStringLiteral("Select Digits(LAWUDT) As UDT From LEXLIB.LAWADR Where LAWRGS=? And "
-                              "LAWNUM=?")
+            << QStringLiteral(
+                   "Select Digits(LAWUDT) As UDT From LEXLIB.LAWADR Where LAWRGS=? And "
+                   "LAWNUM=?")
             << QVariantList{1001, 1} << QStringList{"UDT"} << false << QStringList{"01012025"};
         QTest::newRow("Decimal cuts decimals as DB2 does")
-            << QStringLiteral("Select Decimal(PAYTOT,5,0) As AMT, Char(Decimal(PAYTOT,5,1)) As "
-                              "TXT From LEXLIB.PAYMNT Where PAYRNO=?")
+            << QStringLiteral(
+                   "Select Decimal(PAYTOT,5,0) As AMT, Char(Decimal(PAYTOT,5,1)) As "
+                   "TXT From LEXLIB.PAYMNT Where PAYRNO=?")
             << QVariantList{5001} << QStringList{"AMT", "TXT"} << false
             << QStringList{"99|99.9   "};
         QTest::newRow("Concat as a function")
-            << QStringLiteral("Select Concat(LAWST1, LAWCTY) As LINE From LEXLIB.LAWADR Where "
-                              "LAWRGS=? And LAWNUM=1")
-            << QVariantList{1002} << QStringList{"LINE"} << false
-            << QStringList{"4 ELM STDECATUR"};
+            << QStringLiteral(
+                   "Select Concat(LAWST1, LAWCTY) As LINE From LEXLIB.LAWADR Where "
+                   "LAWRGS=? And LAWNUM=1")
+            << QVariantList{1002} << QStringList{"LINE"} << false << QStringList{"4 ELM STDECATUR"};
         QTest::newRow("Sum of the pending deposits; a code bound without its blank still matches")
             << QStringLiteral(
                    "Select Sum(PAYTOT) As PAYTOT From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=? "
@@ -124,28 +126,33 @@ private slots:
             << QStringList{"PAYNAM", "PAYPDT", "PAYTOT", "PAYRNO"} << false
             << QStringList{"SMITH & JONES|20240601|0.25|7002"};
         QTest::newRow("RRN numbers agencies; the blank name is left out")
-            << QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From LEXLIB.ARYAGN Where "
-                              "AGNLIT>'' Order By RRN(LEXLIB.ARYAGN)")
+            << QStringLiteral(
+                   "Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From LEXLIB.ARYAGN Where "
+                   "AGNLIT>'' Order By RRN(LEXLIB.ARYAGN)")
             << QVariantList{} << QStringList{"AGNCOD", "AGNLIT"} << false
             << QStringList{"1|STATE POLICE", "3|COUNTY SHERIFF"};
         QTest::newRow("IfNull of Max gives the highest address number")
-            << QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where "
-                              "LAWRGS=?")
+            << QStringLiteral(
+                   "Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where "
+                   "LAWRGS=?")
             << QVariantList{1003} << QStringList{"MAXLAWNUM"} << false << QStringList{"3"};
         QTest::newRow("IfNull of Max gives 0 for a new attorney")
-            << QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where "
-                              "LAWRGS=?")
+            << QStringLiteral(
+                   "Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where "
+                   "LAWRGS=?")
             << QVariantList{4242} << QStringList{"MAXLAWNUM"} << false << QStringList{"0"};
         QTest::newRow("IfNull over a left join lists a default whose attorney is gone")
-            << QStringLiteral("Select D.*,IfNull(L.LAWNAM,'') As LAWNAM From LEXLIB.DFTATYDTA As "
-                              "D Left Join LEXLIB.LAWADR As L On L.LAWRGS=D.DFTATYRGS And "
-                              "L.LAWNUM=D.DFTATYNUM Where DFTATYTYP=? And DFTATYAGN=?")
+            << QStringLiteral(
+                   "Select D.*,IfNull(L.LAWNAM,'') As LAWNAM From LEXLIB.DFTATYDTA As "
+                   "D Left Join LEXLIB.LAWADR As L On L.LAWRGS=D.DFTATYRGS And "
+                   "L.LAWNUM=D.DFTATYNUM Where DFTATYTYP=? And DFTATYAGN=?")
             << QVariantList{"CF", 0} << QStringList{"DFTATYRGS", "LAWNAM"} << false
             << QStringList{"9999|"};
         QTest::newRow("Count (*) with blanks counts the attorneys sharing a bond account")
-            << QStringLiteral("Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct LAWRGS "
-                              "From LEXLIB.LAWADR Where LAWBNDYER=? And LAWBNDTYP=? And "
-                              "LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND")
+            << QStringLiteral(
+                   "Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct LAWRGS "
+                   "From LEXLIB.LAWADR Where LAWBNDYER=? And LAWBNDTYP=? And "
+                   "LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND")
             << QVariantList{2024, "NS", 5, "P", 1} << QStringList{"RCDCNT"} << false
             << QStringList{"2"};
         QTest::newRow("Union with tags groups an attorney's case references")
@@ -164,10 +171,11 @@ private slots:
             << QStringList{"ATYDTA|1001|SMITH, JOHN|1", "MASCIVATY|1001|SMITH, JOHN|1",
                            "MASCRMATY|1001|SMITH, JOHN|1", "MASCRMATY|1001|SMITH, JON|1"};
         QTest::newRow("Union of counts from three tables")
-            << QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.MASCRM Where MASATR=? Or "
-                              "MASSAR=? Union Select Count(*) As RCDCNT From LEXLIB.MASCIV Where "
-                              "MASATR=? Union Select Count(*) As RCDCNT From LEXLIB.ATYDTA Where "
-                              "ATYRGS=? ")
+            << QStringLiteral(
+                   "Select Count(*) As RCDCNT From LEXLIB.MASCRM Where MASATR=? Or "
+                   "MASSAR=? Union Select Count(*) As RCDCNT From LEXLIB.MASCIV Where "
+                   "MASATR=? Union Select Count(*) As RCDCNT From LEXLIB.ATYDTA Where "
+                   "ATYRGS=? ")
             << QVariantList{1003, 1003, 1003, 1003} << QStringList{"RCDCNT"} << true
             << QStringList{"1"};
         QTest::newRow("Optional filters open: every attorney of a criminal case, once")
@@ -185,29 +193,31 @@ private slots:
             << caseParams(3, 2023, QStringLiteral("T "), 7, QString(), 0) << QStringList{"LAWRGS"}
             << false << QStringList{"1003"};
         QTest::newRow("LEXLIB/LAWADR system naming")
-            << QStringLiteral("Select LAWNAM,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,'','' From "
-                              "LEXLIB/LAWADR Where LAWRGS=1002 And LAWNUM=1")
+            << QStringLiteral(
+                   "Select LAWNAM,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,'','' From "
+                   "LEXLIB/LAWADR Where LAWRGS=1002 And LAWNUM=1")
             << QVariantList{} << QStringList{"LAWNAM", "LAWCTY"} << false
             << QStringList{"JONES, MARY|DECATUR"};
         QTest::newRow("Like is case-sensitive and a doubled quote matches one")
-            << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like  'O''B%' Or LAWNAM "
-                              "Like 'smith%' Order By LAWNAM,LAWRGS,LAWNUM")
+            << QStringLiteral(
+                   "Select * From LEXLIB.LAWADR Where LAWNAM Like  'O''B%' Or LAWNAM "
+                   "Like 'smith%' Order By LAWNAM,LAWRGS,LAWNUM")
             << QVariantList{} << QStringList{"LAWRGS", "LAWNUM"} << false
             << QStringList{"1003|1", "1003|3", "1004|1"};
         QTest::newRow("A code compared with a shorter literal; Substr on a code")
-            << QStringLiteral("Select TYPCTP,TYPDSC From LEXLIB.ARYTYP Where TYPCRM='Y' And "
-                              "TYPCTP<>'T' And Substr(TYPCTP,1,1)<>'J' Order By TYPCTP")
-            << QVariantList{} << QStringList{"TYPDSC"} << false
-            << QStringList{"FELONY", "TRAFFIC"};
+            << QStringLiteral(
+                   "Select TYPCTP,TYPDSC From LEXLIB.ARYTYP Where TYPCRM='Y' And "
+                   "TYPCTP<>'T' And Substr(TYPCTP,1,1)<>'J' Order By TYPCTP")
+            << QVariantList{} << QStringList{"TYPDSC"} << false << QStringList{"FELONY", "TRAFFIC"};
         QTest::newRow("The agency's own default comes first")
-            << QStringLiteral("Select DFTATYRGS,DFTATYAGN From LEXLIB.DFTATYDTA Where DFTATYTYP=? "
-                              "And (DFTATYAGN=? Or DFTATYAGN=0) Order By DFTATYAGN Desc")
+            << QStringLiteral(
+                   "Select DFTATYRGS,DFTATYAGN From LEXLIB.DFTATYDTA Where DFTATYTYP=? "
+                   "And (DFTATYAGN=? Or DFTATYAGN=0) Order By DFTATYAGN Desc")
             << QVariantList{"TR", 1} << QStringList{"DFTATYRGS", "DFTATYAGN"} << false
             << QStringList{"1001|1", "1002|0"};
         QTest::newRow("Select * with a marker")
             << QStringLiteral("Select * From LEXLIB.ARYSEC Where SECUSR=?")
-            << QVariantList{"CLERK1"} << QStringList{"SECUSR"} << false
-            << QStringList{"CLERK1"};
+            << QVariantList{"CLERK1"} << QStringList{"SECUSR"} << false << QStringList{"CLERK1"};
     }
 
     void statementGivesRows() {
@@ -219,8 +229,7 @@ private slots:
 
         clsAS400Query q;
         QString error;
-        connect(&q, &clsAS400Query::Error,
-                [&error](qint32&, QString& text) { error = text; });
+        connect(&q, &clsAS400Query::Error, [&error](qint32&, QString& text) { error = text; });
         q.Execute(statement, params);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QStringList rows;

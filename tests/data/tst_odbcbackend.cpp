@@ -35,8 +35,8 @@ private slots:
                                "LAWNAM,LAWPHN,LAWFAX,LAWCEL,LAWEML,LAWADT,LAWFRM,LAWFEN,LAWSSN,"
                                "LAWFID,LAWACT,LAWSRV,LAWUDT,LAWUSR,LAWRGS,LAWNUM) Values "
                                "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                           {"", "", "", "", 0, "O'HARA, KIM", 0.0, 0.0, 0.0, "", 0, "", 0, 0, "",
-                            "", 0, "12222026", "CLERK1", 4321, 1}),
+                           {"", "", "", "", 0, "O'HARA, KIM", 0.0,      0.0,  0.0, "", 0, "",
+                            0,  0,  "", "", 0, "12222026",    "CLERK1", 4321, 1}),
                  1);
         QCOMPARE(q.Execute(QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM, "
                                           "Digits(LAWUDT) As UDT From LEXLIB.LAWADR Where "

@@ -86,8 +86,8 @@ private slots:
                      qPrintable(q.lastError().text()));
         }
         QStringList view;
-        for (const char* c : {"LAWRGS", "LAWNUM", "LAWNAM", "LAWACT", "LAWST1", "LAWST2",
-                              "LAWCTY", "LAWSTA", "LAWZIP"})
+        for (const char* c : {"LAWRGS", "LAWNUM", "LAWNAM", "LAWACT", "LAWST1", "LAWST2", "LAWCTY",
+                              "LAWSTA", "LAWZIP"})
             view << QString::fromLatin1(c);
         QSqlQuery q(Database::connection());
         QVERIFY2(q.exec(QStringLiteral("SELECT %1 FROM LEXLIB.LAWIDX WHERE 1=0")
@@ -154,16 +154,17 @@ private slots:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("stored T-blank is excluded by <> 'T'") << "T " << "TYPCTP<>'T'"
-                                                            << QVariantList{} << false;
-        QTest::newRow("stored T-blank equals 'T'") << "T " << "TYPCTP='T'" << QVariantList{}
-                                                   << true;
-        QTest::newRow("stored T equals 'T ' bound") << "T" << "TYPCTP=?" << QVariantList{"T "}
-                                                    << true;
-        QTest::newRow("stored TR differs from 'T'") << "TR" << "TYPCTP<>'T'" << QVariantList{}
-                                                    << true;
-        QTest::newRow("codes keep their case") << "TR" << "TYPCTP='tr'" << QVariantList{}
-                                               << false;
+        QTest::newRow("stored T-blank is excluded by <> 'T'")
+            << "T "
+            << "TYPCTP<>'T'" << QVariantList{} << false;
+        QTest::newRow("stored T-blank equals 'T'") << "T "
+                                                   << "TYPCTP='T'" << QVariantList{} << true;
+        QTest::newRow("stored T equals 'T ' bound") << "T"
+                                                    << "TYPCTP=?" << QVariantList{"T "} << true;
+        QTest::newRow("stored TR differs from 'T'") << "TR"
+                                                    << "TYPCTP<>'T'" << QVariantList{} << true;
+        QTest::newRow("codes keep their case") << "TR"
+                                               << "TYPCTP='tr'" << QVariantList{} << false;
     }
 
     void codesCompareBlankPadded() {
@@ -207,7 +208,8 @@ private slots:
         QVERIFY(TestDatabase::exec(
             QStringLiteral("INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('A'),('B'),('C')")));
         QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM LEXLIB.ARYAGN WHERE AGNLIT='B'")));
-        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('D')")));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('D')")));
         if (currentEngine() == Engine::Sqlite)
             QVERIFY(TestDatabase::exec(QStringLiteral("VACUUM")));
         clsAS400Query q;
@@ -238,23 +240,27 @@ private slots:
                    "LAWNAM")
             << QVariantList{1001, 1001, 1001, 1001};
         QTest::newRow("address use count")
-            << QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.MASCRM Where MASATR=? Or "
-                              "MASSAR=? Union Select Count(*) As RCDCNT From LEXLIB.MASCIV Where "
-                              "MASATR=? Union Select Count(*) As RCDCNT From LEXLIB.ATYDTA Where "
-                              "ATYRGS=? ")
+            << QStringLiteral(
+                   "Select Count(*) As RCDCNT From LEXLIB.MASCRM Where MASATR=? Or "
+                   "MASSAR=? Union Select Count(*) As RCDCNT From LEXLIB.MASCIV Where "
+                   "MASATR=? Union Select Count(*) As RCDCNT From LEXLIB.ATYDTA Where "
+                   "ATYRGS=? ")
             << QVariantList{1001, 1001, 1001, 1001};
         const QVariantList cascade{1001, "NEW, NAME", "CLERK", "12222026", 1001, "OLD, NAME"};
         QTest::newRow("name cascade, criminal attorney of record")
-            << QStringLiteral("Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
-                              "MASATR=? And MASATY=?")
+            << QStringLiteral(
+                   "Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
+                   "MASATR=? And MASATY=?")
             << cascade;
         QTest::newRow("name cascade, civil attorney of record")
-            << QStringLiteral("Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
-                              "MASATR=? And MASATY=?")
+            << QStringLiteral(
+                   "Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
+                   "MASATR=? And MASATY=?")
             << cascade;
         QTest::newRow("name cascade, prosecutor")
-            << QStringLiteral("Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where "
-                              "MASSAR=? And MASSA=?")
+            << QStringLiteral(
+                   "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where "
+                   "MASSAR=? And MASSA=?")
             << cascade;
         QTest::newRow("number change of appointments")
             << QStringLiteral("Update LEXLIB.ATYDTA Set ATYRGS=? Where ATYRGS=?")
@@ -275,14 +281,16 @@ private slots:
                    "(?='' Or ATYLTP=?) And (?=0 Or ATYLIT=?) Order By LAWNAM,LAWRGS,LAWNUM")
             << threeBranches;
         QTest::newRow("name lookup")
-            << QStringLiteral("Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP "
-                              "From LEXLIB.LAWIDX Where LAWNAM Like ?  And LAWNUM = 1 Order By "
-                              "LAWNAM,LAWRGS")
+            << QStringLiteral(
+                   "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP "
+                   "From LEXLIB.LAWIDX Where LAWNAM Like ?  And LAWNUM = 1 Order By "
+                   "LAWNAM,LAWRGS")
             << QVariantList{"SMI%"};
         QTest::newRow("bond account holders")
-            << QStringLiteral("Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct "
-                              "LAWRGS From LEXLIB.LAWADR Where LAWBNDYER=? And LAWBNDTYP=? And "
-                              "LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND")
+            << QStringLiteral(
+                   "Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct "
+                   "LAWRGS From LEXLIB.LAWADR Where LAWBNDYER=? And LAWBNDTYP=? And "
+                   "LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND")
             << QVariantList{2024, "NS", 5, "P", 1};
         QTest::newRow("latest deposit")
             << QStringLiteral(
@@ -293,9 +301,10 @@ private slots:
                    "P2.PAYLIT=P1.PAYLIT And P2.PAYTRN=P1.PAYTRN And P2.PAYNUM>P1.PAYNUM)")
             << QVariantList{2024, "NS", 5, "P ", 1};
         QTest::newRow("payor lookup")
-            << QStringLiteral("Select PAYNAM From LEXLIB.PAYMNT Where PAYNAM Like ? And "
-                              "PAYTYP='NS' And PAYLTP='P ' And PAYLIT=1 And PAYTRN='B' And "
-                              "PAYRDT=0")
+            << QStringLiteral(
+                   "Select PAYNAM From LEXLIB.PAYMNT Where PAYNAM Like ? And "
+                   "PAYTYP='NS' And PAYLTP='P ' And PAYLIT=1 And PAYTRN='B' And "
+                   "PAYRDT=0")
             << QVariantList{"SMI%"};
     }
 
@@ -304,7 +313,8 @@ private slots:
         QFETCH(QVariantList, values);
         const QStringList lines = plan(statement, values);
         const QString joined = lines.join(QLatin1Char('\n'));
-        QVERIFY2(!lines.isEmpty() && !joined.startsWith(QLatin1String("error")), qPrintable(joined));
+        QVERIFY2(!lines.isEmpty() && !joined.startsWith(QLatin1String("error")),
+                 qPrintable(joined));
         // A full read of a table shows as "SCAN <table>" on SQLite and "Seq Scan" on PostgreSQL.
         static const QRegularExpression fullScan(
             QStringLiteral("^\\s*SCAN (MASCRM|MASCIV|ATYDTA|LAWADR|PAYMNT|DFTATYDTA|LAW|P1|P2|L|D)"

@@ -25,17 +25,21 @@ private slots:
             << int(Dialect::Db2ForI) << payor << payor;
         QTest::newRow("Digits takes the column's width on SQLite")
             << sqlite << payor
-            << QStringLiteral("Select Substr(DIGITS(PAYPDT,8),5,2) || '/' || "
-                              "Substr(DIGITS(PAYPDT,8),1,4) As PAYPDT From LEXLIB.PAYMNT");
+            << QStringLiteral(
+                   "Select Substr(DIGITS(PAYPDT,8),5,2) || '/' || "
+                   "Substr(DIGITS(PAYPDT,8),1,4) As PAYPDT From LEXLIB.PAYMNT");
         QTest::newRow("words inside literals are not rewritten")
             << sqlite
             << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'CONCAT IFNULL(?)%'")
             << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'CONCAT IFNULL(?)%'");
         QTest::newRow("a quote doubled inside a literal stays one literal")
-            << pg << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' "
-                                    "And IfNull(LAWFRM,'')=''")
-            << QStringLiteral("Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' And "
-                              "Coalesce(LAWFRM,'')=''");
+            << pg
+            << QStringLiteral(
+                   "Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' "
+                   "And IfNull(LAWFRM,'')=''")
+            << QStringLiteral(
+                   "Select * From LEXLIB.LAWADR Where LAWNAM Like 'O''CONCAT%' And "
+                   "Coalesce(LAWFRM,'')=''");
         QTest::newRow("a column named like a function after a dot is left alone")
             << sqlite << QStringLiteral("Select D.Concat From LEXLIB.X As D")
             << QStringLiteral("Select D.Concat From LEXLIB.X As D");

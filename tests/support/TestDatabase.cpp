@@ -50,8 +50,8 @@ bool adminExec(const QString& statement, QString* error) {
     }
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                    QLatin1String(kAdminConnection));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(kAdminConnection));
         db.setDatabaseName(s.pgDatabase);
         db.setUserName(s.pgUser);
         db.setHostName(s.pgHost);
@@ -113,7 +113,9 @@ QList<Engine> databaseEngines() {
     return engines;
 }
 
-Engine currentEngine() { return state().engine; }
+Engine currentEngine() {
+    return state().engine;
+}
 
 bool TestDatabase::create(Engine engine, QString* error) {
     State& st = state();
@@ -159,7 +161,9 @@ void TestDatabase::drop() {
     st.dir.reset();
 }
 
-QString TestDatabase::address() { return state().address; }
+QString TestDatabase::address() {
+    return state().address;
+}
 
 bool TestDatabase::clear() {
     QString error;
@@ -199,8 +203,7 @@ QStringList TestDatabase::rows(const QString& statement, const QVariantList& val
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec()) {
-        qWarning("Query failed: %s\n  %s", qPrintable(q.lastError().text()),
-                 qPrintable(statement));
+        qWarning("Query failed: %s\n  %s", qPrintable(q.lastError().text()), qPrintable(statement));
         return {QStringLiteral("<error>")};
     }
     while (q.next()) {
@@ -213,7 +216,8 @@ QStringList TestDatabase::rows(const QString& statement, const QVariantList& val
 }
 
 int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engines) {
-    const bool serverRequired = qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1");
+    const bool serverRequired =
+        qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1");
     int status = 0;
     for (Engine engine : engines) {
         std::printf("=== %s on %s ===\n", test->metaObject()->className(),

@@ -40,23 +40,21 @@ int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engi
 }  // namespace zanto::test
 
 // main() of a windowless database test, run on every engine of databaseEngines().
-#define ZANTO_DATABASE_TEST_MAIN(TestClass)                                          \
-    int main(int argc, char** argv) {                                                \
-        QCoreApplication app(argc, argv);                                            \
-        QStandardPaths::setTestModeEnabled(true);                                    \
-        TestClass tc;                                                                \
-        return zanto::test::runOnEngines(&tc, argc, argv,                            \
-                                         zanto::test::databaseEngines());            \
+#define ZANTO_DATABASE_TEST_MAIN(TestClass)                                                \
+    int main(int argc, char** argv) {                                                      \
+        QCoreApplication app(argc, argv);                                                  \
+        QStandardPaths::setTestModeEnabled(true);                                          \
+        TestClass tc;                                                                      \
+        return zanto::test::runOnEngines(&tc, argc, argv, zanto::test::databaseEngines()); \
     }
 
 // main() of a database test with windows (offscreen), run on every engine.
-#define ZANTO_DATABASE_WIDGET_TEST_MAIN(TestClass)                                   \
-    int main(int argc, char** argv) {                                                \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                          \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                 \
-        QApplication app(argc, argv);                                                \
-        QStandardPaths::setTestModeEnabled(true);                                    \
-        TestClass tc;                                                                \
-        return zanto::test::runOnEngines(&tc, argc, argv,                            \
-                                         zanto::test::databaseEngines());            \
+#define ZANTO_DATABASE_WIDGET_TEST_MAIN(TestClass)                                         \
+    int main(int argc, char** argv) {                                                      \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
+        QApplication app(argc, argv);                                                      \
+        QStandardPaths::setTestModeEnabled(true);                                          \
+        TestClass tc;                                                                      \
+        return zanto::test::runOnEngines(&tc, argc, argv, zanto::test::databaseEngines()); \
     }

@@ -142,15 +142,21 @@ MessageBox::TestHook::TestHook() {
     h.active = true;
 }
 
-MessageBox::TestHook::~TestHook() { hook() = Hook(); }
+MessageBox::TestHook::~TestHook() {
+    hook() = Hook();
+}
 
-void MessageBox::TestHook::queue(Answer answer) { hook().answers.enqueue(answer); }
+void MessageBox::TestHook::queue(Answer answer) {
+    hook().answers.enqueue(answer);
+}
 
 void MessageBox::TestHook::setResponder(std::function<Answer(const Shown&)> responder) {
     hook().responder = std::move(responder);
 }
 
-const QList<MessageBox::Shown>& MessageBox::TestHook::shown() const { return hook().shown; }
+const QList<MessageBox::Shown>& MessageBox::TestHook::shown() const {
+    return hook().shown;
+}
 
 QList<MessageBox::Shown> MessageBox::TestHook::takeShown() {
     QList<Shown> out;
@@ -158,6 +164,8 @@ QList<MessageBox::Shown> MessageBox::TestHook::takeShown() {
     return out;
 }
 
-int MessageBox::TestHook::pendingAnswers() const { return static_cast<int>(hook().answers.size()); }
+int MessageBox::TestHook::pendingAnswers() const {
+    return static_cast<int>(hook().answers.size());
+}
 
 }  // namespace zanto

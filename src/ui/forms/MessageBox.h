@@ -29,8 +29,8 @@ public:
     // Shows a box; the default button is the first one unless given.
     static Answer show(QWidget* parent, const QString& text, const QString& title,
                        Buttons buttons = Buttons::OkOnly, Icon icon = Icon::None);
-    static Answer show(QWidget* parent, const QString& text, const QString& title,
-                       Buttons buttons, Icon icon, Answer defaultButton);
+    static Answer show(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                       Icon icon, Answer defaultButton);
 
     // The box a database error is shown in ("Database Error", with the engine's number).
     static void showDatabaseError(QWidget* parent, qint32 number, const QString& text);

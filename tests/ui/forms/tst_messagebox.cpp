@@ -22,10 +22,10 @@ private slots:
         QTest::addColumn<int>("buttons");
         QTest::addColumn<QList<int>>("queued");
         QTest::addColumn<int>("expected");
-        QTest::newRow("queued Yes") << int(Buttons::YesNo) << QList<int>{int(Answer::Yes)}
-                                    << int(Answer::Yes);
-        QTest::newRow("queued No") << int(Buttons::YesNo) << QList<int>{int(Answer::No)}
-                                   << int(Answer::No);
+        QTest::newRow("queued Yes")
+            << int(Buttons::YesNo) << QList<int>{int(Answer::Yes)} << int(Answer::Yes);
+        QTest::newRow("queued No")
+            << int(Buttons::YesNo) << QList<int>{int(Answer::No)} << int(Answer::No);
         QTest::newRow("empty queue gives the default Yes")
             << int(Buttons::YesNo) << QList<int>{} << int(Answer::Yes);
         QTest::newRow("OK-only box") << int(Buttons::OkOnly) << QList<int>{} << int(Answer::Ok);
@@ -39,9 +39,9 @@ private slots:
         for (int a : queued)
             hook.queue(Answer(a));
         QWidget window;
-        const Answer answer = MessageBox::show(&window, QStringLiteral("Discard changes?"),
-                                               QStringLiteral("Exit"), Buttons(buttons),
-                                               Icon::Question);
+        const Answer answer =
+            MessageBox::show(&window, QStringLiteral("Discard changes?"), QStringLiteral("Exit"),
+                             Buttons(buttons), Icon::Question);
         QCOMPARE(int(answer), expected);
         QCOMPARE(hook.shown().size(), 1);
         const MessageBox::Shown& box = hook.shown().first();
@@ -93,7 +93,8 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Database Error"));
         QCOMPARE(box.icon, Icon::Critical);
         QCOMPARE(box.buttons, Buttons::OkOnly);
-        QVERIFY2(box.text.contains(QLatin1String("/nonexistent/dir/court.db")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QLatin1String("/nonexistent/dir/court.db")),
+                 qPrintable(box.text));
         Database::close();
     }
 };
