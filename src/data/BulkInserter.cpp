@@ -3,11 +3,14 @@
 #include <QSqlError>
 #include <algorithm>
 
+#include "BindValue.h"
+
 namespace zanto {
 
 namespace {
-// Both engines take well over this many bound values in one statement.
-constexpr int kMaxValuesPerStatement = 30000;
+// Qt names every marker of a statement and SQLite looks the names up one by one, so a few
+// hundred values per statement write fastest.
+constexpr int kMaxValuesPerStatement = 1000;
 constexpr int kMaxRowsPerStatement = 500;
 }  // namespace
 
@@ -70,7 +73,7 @@ bool BulkInserter::flush() {
         return false;
     }
     for (int i = 0; i < pending_.size(); ++i)
-        q->bindValue(i, pending_.at(i));
+        q->bindValue(i, bindableValue(pending_.at(i)));
     if (!q->exec()) {
         error_ = QStringLiteral("%1: %2").arg(table_, q->lastError().text());
         return false;

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "BindValue.h"
 #include "Database.h"
 #include "ErrorPresenter.h"
 #include "SqlTranslator.h"
@@ -30,14 +31,6 @@ QString errorTextOf(const QSqlError& e) {
     if (!numeric && !e.nativeErrorCode().isEmpty())
         text += QStringLiteral(" (SQLSTATE %1)").arg(e.nativeErrorCode());
     return text;
-}
-
-// Text values are never null for the statements: Qt binds a null QString as NULL, which would
-// make "(?='' Or X=?)" match nothing, so it is bound as the empty text it stands for.
-QVariant bindable(const QVariant& value) {
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-        return QVariant(QString(QLatin1String("")));
-    return value;
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
         return 0;
     for (int i = 0; i < Params.size(); ++i)
-        query_->bindValue(i, bindable(Params.at(i)));
+        query_->bindValue(i, bindableValue(Params.at(i)));
     // Markers the array leaves out are NULL, never the values of an earlier run.
     for (qsizetype i = Params.size(); i < query_->boundValues().size(); ++i)
         query_->bindValue(static_cast<int>(i), QVariant());

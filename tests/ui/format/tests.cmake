@@ -1,0 +1,1 @@
+zanto_add_test(tst_formatting ui/format/tst_formatting.cpp)

@@ -1,0 +1,1 @@
+zanto_add_test(tst_windowpositions ui/positions/tst_windowpositions.cpp WIDGETS)
