@@ -148,6 +148,36 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
+    void demoCourtKeepsExistingDataUnlessReplacing() {
+        const QStringList tiny{"--attorneys", "30",         "--cases", "60",     "--appointments",
+                               "20",          "--payments", "20",      "--zips", "20"};
+        const QStringList demo = QStringList{"--database", TestDatabase::address(), "db", "demo"};
+        Run r = runHost(demo + tiny);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QLatin1String("already holds data")), qPrintable(r.err));
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.DFTATYDTA")),
+                 QStringList{"3"});
+        Database::close();
+        r = runHost(demo + tiny + QStringList{"--replace"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            TestDatabase::rows(QStringLiteral("SELECT COUNT(DISTINCT LAWRGS) FROM LEXLIB.LAWADR")),
+            QStringList{"30"});
+        QCOMPARE(TestDatabase::rows(
+                     QStringLiteral("SELECT COUNT(*) FROM LEXLIB.DFTATYDTA WHERE DFTATYRGS=111")),
+                 QStringList{"0"});
+    }
+
+    void initCreatesANamedFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("new-court.db"));
+        const Run r = runHost({"--database", "sqlite:" + file, "db", "init"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"}).out,
+                 QStringLiteral("0\n"));
+    }
+
     void defaultFileIsCreatedOnFirstUse() {
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
