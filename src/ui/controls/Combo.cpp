@@ -1,0 +1,7 @@
+#include "Combo.h"
+
+namespace zanto {
+
+Combo::Combo(QWidget* parent) : LookupControl(parent) {}
+
+}  // namespace zanto

@@ -1,0 +1,79 @@
+#include "LookupEngine.h"
+
+#include <QSet>
+
+#include "data/clsAS400Query.h"
+
+namespace zanto {
+
+LookupEngine::LookupEngine(QObject* parent)
+    : QObject(parent), columns_(std::make_shared<LookupColumns>()) {}
+
+LookupEngine::~LookupEngine() = default;
+
+void LookupEngine::setSource(const QString& recordSource, const QStringList& keyItems, int cols) {
+    if (recordSource != recordSource_) {
+        recordSource_ = recordSource;
+        statement_ = LookupStatement::fromRecordSource(recordSource);
+        if (query_)
+            query_->CloseQuery();
+    }
+    columns_ =
+        std::make_shared<LookupColumns>(LookupStatement::selectNames(recordSource), keyItems, cols);
+}
+
+LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool allowDuplicates) {
+    Result result;
+    QVariantList values;
+    if (!statement_.bind(typed, &values))
+        return result;
+    if (!query_) {
+        query_ = std::make_unique<clsAS400Query>();
+        // The statement text stays the same from keystroke to keystroke; only the values change.
+        query_->setPrepared(true);
+    }
+    result.ran = true;
+    query_->Execute(statement_.sql(), values);
+    if (query_->lastErrorNumber() != 0 || !query_->lastErrorText().isEmpty()) {
+        result.failed = true;
+        return result;
+    }
+    const int columnCount = columns_->count();
+    QStringList names;
+    for (int c = 0; c < columnCount; ++c)
+        names << columns_->fieldName(c);
+    QSet<QString> seen;
+    while (!query_->EOF()) {
+        if (rowLimit > 0 && result.rows.size() >= rowLimit) {
+            result.truncated = true;
+            break;
+        }
+        QVariantList row;
+        row.reserve(columnCount);
+        for (const QString& name : names)
+            row << (name.isEmpty() ? QVariant() : query_->FieldValue(name));
+        if (!allowDuplicates) {
+            QString key;
+            for (const QVariant& v : row) {
+                key += v.toString();
+                key += QChar(0x1f);
+            }
+            if (seen.contains(key)) {
+                query_->MoveNext();
+                continue;
+            }
+            seen.insert(key);
+        }
+        result.rows.append(row);
+        query_->MoveNext();
+    }
+    query_->CloseQuery();
+    return result;
+}
+
+void LookupEngine::showError(QObject* parentForm) const {
+    if (query_)
+        query_->ShowError(parentForm);
+}
+
+}  // namespace zanto
