@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -18,6 +19,8 @@ public:
     virtual QRect currentCellRect() const = 0;
     virtual int currentRow() const = 0;
     virtual int currentCol() const = 0;
+    // The text of the current cell, which the editor starts with.
+    virtual QString currentCellText() const = 0;
     // Editing of the current cell has ended; accepted says whether text is to be stored.
     virtual void finishCellEdit(const QString& text, bool accepted) = 0;
 };

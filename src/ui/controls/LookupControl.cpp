@@ -1,6 +1,5 @@
 #include "LookupControl.h"
 
-#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -681,19 +680,7 @@ void LookupControl::hideEvent(QHideEvent* event) {
 void LookupControl::BeginCellEdit() {
     if (!grid_)
         return;
-    // The cell's text: the grid's Text (its current cell, as the suite's grid has it), or the
-    // current item of an item view; otherwise the text the window has set.
-    QString text = Text();
-    QWidget* parent = grid_->cellEditorParent();
-    auto* view = qobject_cast<QAbstractItemView*>(parent);
-    if (!view && parent)
-        view = qobject_cast<QAbstractItemView*>(parent->parentWidget());
-    if (const QObject* host = dynamic_cast<const QObject*>(grid_);
-        host && host->property("Text").isValid())
-        text = host->property("Text").toString();
-    else if (view && view->currentIndex().isValid())
-        text = view->currentIndex().data(Qt::DisplayRole).toString();
-    BeginCellEdit(text);
+    BeginCellEdit(grid_->currentCellText());
 }
 
 void LookupControl::BeginCellEdit(const QString& cellText) {

@@ -296,6 +296,7 @@ public:
     QRect currentCellRect() const override;
     int currentRow() const override { return m_row; }
     int currentCol() const override { return m_col; }
+    QString currentCellText() const override { return TextMatrix(m_row, m_col); }
     void finishCellEdit(const QString& text, bool accepted) override;
 
     QSize sizeHint() const override;

@@ -19,6 +19,7 @@
 #include "ui/controls/LookupList.h"
 #include "ui/controls/LookupListModel.h"
 #include "ui/forms/MessageBox.h"
+#include "ui/grid/VSFlexGrid.h"
 
 using namespace zanto;
 using namespace zanto::test;
@@ -48,6 +49,10 @@ public:
     QRect currentCellRect() const override { return visualRect(currentIndex()); }
     int currentRow() const override { return QTableWidget::currentRow(); }
     int currentCol() const override { return currentColumn(); }
+    QString currentCellText() const override {
+        const QTableWidgetItem* cell = currentItem();
+        return cell ? cell->text() : QString();
+    }
     void finishCellEdit(const QString& text, bool accepted) override {
         events_->append(
             QStringLiteral("finishCellEdit(%1,%2)")
@@ -447,6 +452,34 @@ private slots:
         QVERIFY(!picker.isVisible());
         QVERIFY(!picker.isEditingCell());
         QVERIFY(grid.hasFocus() || grid.viewport()->hasFocus());
+    }
+
+    void inGridEditOverTheSuiteGridStartsWithTheCellText() {
+        Window w;
+        VSFlexGrid& grid = w.add<VSFlexGrid>();
+        grid.setCols(2);
+        grid.setRows(3);
+        grid.setFixedRows(1);
+        grid.setFixedCols(0);
+        grid.setEditable(2);
+        grid.setTextMatrix(2, 1, QStringLiteral("JONES, MARY"));
+        ComboBox& picker = *new ComboBox(&w.widget);
+        picker.hide();
+        setUpAttorneyPicker(picker, kByName);
+        picker.setDataFieldToDisplay(1);
+        picker.setGrid(&grid);
+        QVERIFY(w.open());
+        grid.setRow(2);
+        grid.setCol(1);
+
+        picker.BeginCellEdit();
+        QCOMPARE(picker.Text(), QStringLiteral("JONES, MARY"));
+        QCOMPARE(picker.geometry(), grid.currentCellRect());
+        picker.editor()->selectAll();
+        type(&picker, QStringLiteral("SMITH, JA"));
+        press(&picker, Qt::Key_Return);
+        QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("SMITH, JANE"));
+        QVERIFY(!picker.isEditingCell());
     }
 
     void inGridEditEnds_data() {

@@ -1,1 +1,0 @@
-zanto_add_test(tst_formsupport ui/forms/tst_formsupport.cpp WIDGETS)

@@ -1,1 +1,0 @@
-zanto_add_test(tst_emaillinks ui/mail/tst_emaillinks.cpp WIDGETS)

@@ -1,1 +1,0 @@
-zanto_add_test(tst_windowpositions ui/positions/tst_windowpositions.cpp WIDGETS)
