@@ -8,6 +8,9 @@ namespace zanto::host {
 int runDatabaseCommand(const HostOptions& options, const QStringList& args);
 int runDefaultProsecutorCommand(const HostOptions& options, const QStringList& args);
 
+// True for the commands that open a window (they need a QApplication and a display).
+bool opensWindow(const QStringList& command);
+
 // Opens the configured database; on failure prints the reason and returns false.
 bool openDatabaseOrReport();
 

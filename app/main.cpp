@@ -1,8 +1,10 @@
 // zanto-attorney: the host program. Its subcommands call the public methods of the attorney
 // registry, so that every method can be run from a shell; the windowless ones need no display.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 #include "Commands.h"
 #include "HostOptions.h"
@@ -29,6 +31,23 @@ int dispatch(const HostOptions& options) {
 
 }  // namespace
 
+namespace zanto::host {
+
+bool opensWindow(const QStringList& command) {
+    // Each entry: a command group and the verb that opens a window ("" = every verb).
+    static const QList<QPair<QString, QString>> windowed = {
+        {QStringLiteral("default-prosecutor"), QStringLiteral("edit")},
+    };
+    const QString group = command.value(0);
+    const QString verb = command.value(1);
+    for (const auto& [g, v] : windowed)
+        if (g == group && (v.isEmpty() || v == verb))
+            return true;
+    return false;
+}
+
+}  // namespace zanto::host
+
 int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Velnor Vudirovido, Ltd"));
     QCoreApplication::setApplicationName(QStringLiteral("ZANTOAttorney"));
@@ -45,7 +64,12 @@ int main(int argc, char* argv[]) {
     if (!options)
         return usageError(error);
 
-    QCoreApplication app(argc, argv);
+    // Commands that open a window need the windowing system; the others run without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (opensWindow(options->command))
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     if (!options->database.isEmpty()) {
         ConnectionSettings settings;
         if (!ConnectionSettings::parse(options->database, &settings, &error))
