@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -14,9 +15,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "data/ConnectionSettings.h"
+#include "data/Database.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
 #include "ui/controls/CheckBox.h"
+#include "ui/controls/Combo.h"
+#include "ui/controls/ComboBox.h"
 #include "ui/controls/DataLabel.h"
 #include "ui/controls/DatePicker.h"
 #include "ui/controls/MailSlot.h"
@@ -26,6 +31,9 @@
 #include "ui/controls/TextSQL.h"
 #include "ui/controls/Year.h"
 #include "ui/controls/ZipCode.h"
+#include "ui/grid/GridColors.h"
+#include "ui/grid/VSFlexGrid.h"
+#include "ui/mail/EMailLinks.h"
 
 using namespace zanto;
 
@@ -159,6 +167,56 @@ QGroupBox* searching(QWidget* parent) {
     return box;
 }
 
+// The lookup kinds and the grid (right column); the lookups read the database named by
+// --database, so the name picker lists real attorneys.
+QGroupBox* lookups(QWidget* parent, ComboBox** namePicker) {
+    auto* box = new QGroupBox(QStringLiteral("Lookups and grid"), parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(new QLabel(QStringLiteral("Combo (state):"), box));
+    auto* state = new Combo(box);
+    state->setObjectName(QStringLiteral("cboLAWSTA"));
+    state->setRecordSource(QStringLiteral(
+        "Select STACOD,STADSC From LEXLIB.ARYSTA Where STACTR='US' Order By STACOD"));
+    state->setHeaderCaptions(QStringLiteral("State|Name"));
+    state->setKeyItems(QStringLiteral("STACOD|STADSC"));
+    state->setText(QStringLiteral("IL"));
+    layout->addWidget(state);
+    layout->addWidget(new QLabel(QStringLiteral("ComboBox (attorney by name):"), box));
+    auto* name = new ComboBox(box);
+    name->setObjectName(QStringLiteral("cboAttorneys"));
+    name->setRecordSource(QStringLiteral(
+        "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX "
+        "Where LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By LAWNAM,LAWRGS"));
+    name->setHeaderCaptions(QStringLiteral("Regis|Name|Act|Street|Street 2|City|St|Zip"));
+    name->setKeyItems(QStringLiteral("LAWRGS|LAWNAM|LAWACT|LAWST1|LAWST2|LAWCTY|LAWSTA|LAWZIP"));
+    name->setHiddenItems(QStringLiteral("2|4"));
+    name->setDataField(0);
+    name->setDataFieldToDisplay(1);
+    layout->addWidget(name);
+    *namePicker = name;
+
+    layout->addWidget(new QLabel(QStringLiteral("VSFlexGrid:"), box));
+    auto* grid = new VSFlexGrid(box);
+    grid->setObjectName(QStringLiteral("grd"));
+    grid->setCols(4);
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    const QStringList header{"Regis", "Name", "City", "Email"};
+    for (int c = 0; c < header.size(); ++c)
+        grid->setTextMatrix(0, c, header.at(c));
+    grid->AddItem(QStringLiteral("1001\tSMITH, JOHN A\tSPRINGFIELD\tjsmith@example.com"));
+    grid->AddItem(QStringLiteral("1002\tJONES, MARY\tDECATUR\t"));
+    grid->AddItem(QStringLiteral("1004\tDARROW, CLARENCE S\tPEORIA\tcdarrow@example.com"));
+    SetGridDefaultColors(grid, false);
+    for (int r = 1; r < grid->Rows(); ++r)
+        StyleLinkCell(grid, r, 3);
+    grid->setColWidth(1, 2600);
+    grid->setColWidth(3, 2700);
+    layout->addWidget(grid, 1);
+    return box;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,15 +228,33 @@ int main(int argc, char** argv) {
     auto* columns = new QHBoxLayout(&window);
     columns->addWidget(entries(&window));
     columns->addWidget(searching(&window), 1);
-    // The lookup kinds (Combo, ComboBox) join as a third column.
-    window.resize(980, 520);
-    window.show();
-
     const QStringList args = app.arguments();
+    const int database = int(args.indexOf(QStringLiteral("--database")));
+    if (database >= 0 && database + 1 < args.size()) {
+        ConnectionSettings settings;
+        QString error;
+        if (ConnectionSettings::parse(args.at(database + 1), &settings, &error))
+            Database::configure(settings);
+    }
+    ComboBox* namePicker = nullptr;
+    columns->addWidget(lookups(&window, &namePicker), 1);
+    window.resize(1260, 560);
+    window.show();
+    if (database >= 0) {
+        // Type a prefix so the screenshot shows the drop-down list.
+        QTimer::singleShot(100, namePicker, [namePicker] {
+            namePicker->SetFocus();
+            for (const QChar c : QStringLiteral("SMI")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(namePicker, &press);
+            }
+        });
+    }
+
     const int shot = int(args.indexOf(QStringLiteral("--screenshot")));
     if (shot >= 0 && shot + 1 < args.size()) {
         const QString file = args.at(shot + 1);
-        QTimer::singleShot(300, &window, [&window, file] {
+        QTimer::singleShot(800, &window, [&window, file] {
             window.grab().save(file);
             QApplication::quit();
         });
