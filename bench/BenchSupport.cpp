@@ -1,0 +1,235 @@
+#include "BenchSupport.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "data/Database.h"
+#include "data/Schema.h"
+
+namespace zbench {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double microsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+const QElapsedTimer& programClock() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+}  // namespace
+
+Timing timeRepeated(const std::function<void()>& fn, double minSeconds, int minReps, int warmups) {
+    for (int i = 0; i < warmups; ++i)
+        fn();
+    // Several blocks, and the median of their means, so that a moment of load elsewhere on the
+    // machine spoils one block and not the result.
+    const int blocks = 5;
+    const double blockMicros = minSeconds * 1e6 / blocks;
+    const qint64 blockReps = std::max(1, (minReps + blocks - 1) / blocks);
+    std::vector<double> means;
+    Timing t;
+    for (int b = 0; b < blocks; ++b) {
+        qint64 reps = 0;
+        double elapsed = 0;
+        const Clock::time_point start = Clock::now();
+        while (reps < blockReps || elapsed < blockMicros) {
+            fn();
+            ++reps;
+            elapsed = microsBetween(start, Clock::now());
+        }
+        means.push_back(elapsed / static_cast<double>(reps));
+        t.reps += reps;
+    }
+    t.micros = median(means);
+    return t;
+}
+
+double timeOnce(const std::function<void()>& fn) {
+    const Clock::time_point start = Clock::now();
+    fn();
+    return microsBetween(start, Clock::now());
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+QString grouped(qint64 n) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    return c.toString(n);
+}
+
+QString fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+Table::Table(const QStringList& headers) : headers_(headers) {}
+
+void Table::addRow(const QStringList& cells) {
+    rows_.push_back(cells);
+}
+
+void Table::print() const {
+    const qsizetype columns = headers_.size();
+    std::vector<qsizetype> widths(static_cast<size_t>(columns), 0);
+    auto title = [&](qsizetype c) {
+        const QString& h = headers_.at(c);
+        return h.startsWith(QLatin1Char('<')) ? h.mid(1) : h;
+    };
+    for (qsizetype c = 0; c < columns; ++c)
+        widths[static_cast<size_t>(c)] = title(c).size();
+    for (const QStringList& row : rows_)
+        for (qsizetype c = 0; c < columns && c < row.size(); ++c)
+            widths[static_cast<size_t>(c)] =
+                std::max(widths[static_cast<size_t>(c)], row.at(c).size());
+    auto line = [&](auto cell) {
+        QString out;
+        for (qsizetype c = 0; c < columns; ++c) {
+            const int w = static_cast<int>(widths[static_cast<size_t>(c)]);
+            const QString text = cell(c);
+            if (c > 0)
+                out += QStringLiteral("  ");
+            out += headers_.at(c).startsWith(QLatin1Char('<')) ? text.leftJustified(w)
+                                                               : text.rightJustified(w);
+        }
+        while (out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+        std::printf("%s\n", qPrintable(out));
+    };
+    line(title);
+    qsizetype total = 0;
+    for (qsizetype w : widths)
+        total += w;
+    total += 2 * (columns - 1);
+    std::printf("%s\n", QByteArray(static_cast<int>(total), '-').constData());
+    for (const QStringList& row : rows_)
+        line([&](qsizetype c) { return c < row.size() ? row.at(c) : QString(); });
+}
+
+void note(const QString& text) {
+    std::fprintf(stderr, "[%7.1f s] %s\n", static_cast<double>(programClock().elapsed()) / 1000.0,
+                 qPrintable(text));
+    std::fflush(stderr);
+}
+
+bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QString& name,
+                      zanto::ConnectionSettings* out, QString* error) {
+    const QString connection = QStringLiteral("zbench-maintenance");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setDatabaseName(maintenance.pgDatabase);
+        if (!maintenance.pgUser.isEmpty())
+            db.setUserName(maintenance.pgUser);
+        if (!maintenance.pgHost.isEmpty())
+            db.setHostName(maintenance.pgHost);
+        if (maintenance.pgPort > 0)
+            db.setPort(maintenance.pgPort);
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(name);
+            if (!q.exec()) {
+                *error = q.lastError().text();
+            } else if (q.next()) {
+                ok = true;
+            } else {
+                // The name is one of the benchmark's own constants; DDL cannot take a marker.
+                QSqlQuery create(db);
+                ok = create.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+                if (!ok)
+                    *error = create.lastError().text();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok)
+        return false;
+    *out = maintenance;
+    out->pgDatabase = name;
+    return true;
+}
+
+bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,
+                  double* generatedSeconds, QString* error) {
+    using zanto::Database;
+    *generatedSeconds = -1;
+    Database::configure(settings, Database::Creation::CreateIfMissing);
+    if (!Database::open()) {
+        *error = Database::openError();
+        return false;
+    }
+    QSqlDatabase db = Database::connection();
+    if (!zanto::Schema::create(db, Database::dialect(), error))
+        return false;
+    error->clear();
+    const bool hasData = zanto::Schema::hasData(db, error);
+    if (!error->isEmpty())
+        return false;
+    if (hasData)
+        return true;
+    note(QStringLiteral("Writing the demo court into the %1 (%2 attorneys, %3 case rows)")
+             .arg(settings.describe(), grouped(sizes.attorneys), grouped(sizes.caseRows)));
+    QElapsedTimer timer;
+    timer.start();
+    if (!zanto::DemoData::generate(db, Database::dialect(), sizes, error,
+                                   [](const QString& step) { note(QStringLiteral("  ") + step); }))
+        return false;
+    *generatedSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    note(QStringLiteral("Demo court written in %1 s").arg(fixed(*generatedSeconds, 1)));
+    if (settings.backend == zanto::ConnectionSettings::Backend::PostgreSql) {
+        // A court in use has statistics and a visibility map. Fresh tables get them only when
+        // autovacuum comes by, which would then compete with the timing.
+        note(QStringLiteral("  VACUUM ANALYZE"));
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("VACUUM ANALYZE"))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        note(QStringLiteral("  done"));
+    }
+    return true;
+}
+
+qint64 scalar(const QString& statement, const QVariantList& params) {
+    QSqlQuery q(zanto::Database::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement)) {
+        std::fprintf(stderr, "bench: %s: %s\n", qPrintable(statement),
+                     qPrintable(q.lastError().text()));
+        return -1;
+    }
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec() || !q.next()) {
+        std::fprintf(stderr, "bench: %s: %s\n", qPrintable(statement),
+                     qPrintable(q.lastError().text()));
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+}  // namespace zbench

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "data/ConnectionSettings.h"
+#include "data/DemoData.h"
+
+// Helpers shared by the benchmark programs: timing, a plain text table, and demo courts that are
+// written once and reused.
+namespace zbench {
+
+// The time of one repetition of fn, in microseconds, after a few warm-up runs: the median of the
+// means of five blocks; fn runs at least minReps times and for at least minSeconds in all.
+struct Timing {
+    double micros = 0;
+    qint64 reps = 0;
+};
+Timing timeRepeated(const std::function<void()>& fn, double minSeconds, int minReps = 20,
+                    int warmups = 3);
+
+// The wall time of one run of fn, in microseconds.
+double timeOnce(const std::function<void()>& fn);
+
+double median(std::vector<double> values);
+
+// A number with thousands separators ("2,000,000").
+QString grouped(qint64 n);
+QString fixed(double value, int decimals);
+
+// Columns are left-aligned when their header starts with '<', right-aligned otherwise.
+class Table {
+public:
+    explicit Table(const QStringList& headers);
+    void addRow(const QStringList& cells);
+    void print() const;
+
+private:
+    QStringList headers_;
+    std::vector<QStringList> rows_;
+};
+
+// Prints to standard error with the time since the program started, for long steps.
+void note(const QString& text);
+
+// Makes sure database `name` exists on the PostgreSQL server that `maintenance` points to, and
+// gives the settings that reach it.
+bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QString& name,
+                      zanto::ConnectionSettings* out, QString* error);
+
+// Points the shared connection at a demo court and writes the court when it holds no rows yet.
+// *generatedSeconds is the time the generator took, or -1 when the court was already there.
+bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,
+                  double* generatedSeconds, QString* error);
+
+// A count or a single value read by a fixed statement of the benchmark itself.
+qint64 scalar(const QString& statement, const QVariantList& params = {});
+
+}  // namespace zbench
