@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include "PreparedStatement.h"
 #include "Schema.h"
 #include "SqliteEngine.h"
 
@@ -162,6 +163,7 @@ QString Database::openError() {
 
 void Database::close() {
     State& s = state();
+    finalizeSqliteStatements();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
@@ -272,13 +274,15 @@ void Database::failStatement(int nth, const QString& text) {
     s.failText = text;
 }
 
-bool Database::takeInjectedFailure(QSqlError* error) {
+bool Database::takeInjectedFailure(qint32* number, QString* text) {
     State& s = state();
     if (s.failCountdown <= 0)
         return false;
     if (--s.failCountdown > 0)
         return false;
-    *error = QSqlError(s.failText, s.failText, QSqlError::StatementError, QStringLiteral("-901"));
+    // The number DB2 for i gives when the system cannot run a statement.
+    *number = -901;
+    *text = s.failText;
     return true;
 }
 

@@ -51,7 +51,7 @@ public:
     // given text as if the engine had refused it. 0 turns injection off.
     static void failStatement(int nth, const QString& text = QStringLiteral("Injected failure"));
     // Called once per statement by the service; true (with the error) when this one must fail.
-    static bool takeInjectedFailure(QSqlError* error);
+    static bool takeInjectedFailure(qint32* number, QString* text);
 };
 
 }  // namespace zanto

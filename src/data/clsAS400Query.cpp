@@ -1,39 +1,11 @@
 #include "clsAS400Query.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
-
-#include "BindValue.h"
 #include "Database.h"
 #include "ErrorPresenter.h"
+#include "PreparedStatement.h"
 #include "SqlTranslator.h"
 
 namespace zanto {
-
-namespace {
-
-// The engine's error number: SQLite's result code, PostgreSQL's SQLSTATE when it is all digits
-// (the description carries it otherwise), -1 when the engine gave none.
-qint32 errorNumberOf(const QSqlError& e) {
-    bool ok = false;
-    const qint32 n = e.nativeErrorCode().toInt(&ok);
-    return ok ? n : -1;
-}
-
-QString errorTextOf(const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("The statement failed.");
-    bool numeric = false;
-    e.nativeErrorCode().toInt(&numeric);
-    if (!numeric && !e.nativeErrorCode().isEmpty())
-        text += QStringLiteral(" (SQLSTATE %1)").arg(e.nativeErrorCode());
-    return text;
-}
-
-}  // namespace
 
 clsAS400Query::clsAS400Query(QObject* parent) : QObject(parent) {}
 
@@ -54,12 +26,10 @@ bool clsAS400Query::prepare(const QString& translated) {
         fail(-1, Database::openError());
         return false;
     }
-    query_ = std::make_unique<QSqlQuery>(db);
-    query_->setForwardOnly(true);
-    if (!query_->prepare(translated)) {
-        const QSqlError e = query_->lastError();
-        query_.reset();
-        fail(errorNumberOf(e), errorTextOf(e));
+    PreparedStatement::Failure failure;
+    query_ = PreparedStatement::prepare(db, translated, &failure);
+    if (!query_) {
+        fail(failure.number, failure.text);
         return false;
     }
     generation_ = generation;
@@ -81,42 +51,37 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (sql_.isEmpty())
         return 0;
 
-    QSqlError injected;
-    if (Database::takeInjectedFailure(&injected)) {
-        fail(errorNumberOf(injected), errorTextOf(injected));
+    PreparedStatement::Failure injected;
+    if (Database::takeInjectedFailure(&injected.number, &injected.text)) {
+        fail(injected.number, injected.text);
         return 0;
     }
     if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
         return 0;
-    for (int i = 0; i < Params.size(); ++i)
-        query_->bindValue(i, bindableValue(Params.at(i)));
-    // Markers the array leaves out are NULL, never the values of an earlier run.
-    for (qsizetype i = Params.size(); i < query_->boundValues().size(); ++i)
-        query_->bindValue(static_cast<int>(i), QVariant());
-    if (!query_->exec()) {
-        const QSqlError e = query_->lastError();
+    PreparedStatement::Failure failure;
+    if (!query_->exec(Params, &failure)) {
         // A failed statement is prepared afresh next time; some engines keep it unusable.
         query_.reset();
-        fail(errorNumberOf(e), errorTextOf(e));
+        fail(failure.number, failure.text);
         return 0;
     }
     errorNumber_ = 0;
     errorText_.clear();
     if (query_->isSelect()) {
-        current_ = query_->next();
+        current_ = query_->atRow();
         if (current_ && !columnsIndexed_)
             indexColumns();
         return current_ ? 1 : 0;
     }
-    const int affected = query_->numRowsAffected();
+    const int affected = query_->rowsAffected();
     return affected < 0 ? 0 : affected;
 }
 
 void clsAS400Query::indexColumns() {
     columns_.clear();
-    const QSqlRecord record = query_->record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
+    const QStringList names = query_->columnNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
         // Of two columns with one name the first wins.
         if (!columns_.contains(name))
             columns_.insert(name, i);

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -16,6 +15,8 @@
 #endif
 
 namespace zanto {
+
+class PreparedStatement;
 
 // The database service: holds one statement and its open result. All objects share the
 // thread's connection (Database), which opens on first use, so a new object is ready for use.
@@ -62,7 +63,7 @@ private:
 
     QString sql_;
     bool prepared_ = false;
-    std::unique_ptr<QSqlQuery> query_;
+    std::unique_ptr<PreparedStatement> query_;
     QString preparedText_;
     quint64 generation_ = 0;
     bool current_ = false;

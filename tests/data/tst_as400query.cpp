@@ -71,6 +71,27 @@ private slots:
         QVERIFY(q.EOF());
     }
 
+    void resultsStayOpenWhileOtherStatementsRun() {
+        clsAS400Query outer;
+        clsAS400Query inner;
+        QStringList seen;
+        for (outer.Execute(QStringLiteral("Select LAWRGS,LAWNUM From LEXLIB.LAWADR Order By "
+                                          "LAWRGS,LAWNUM"));
+             !outer.EOF(); outer.MoveNext()) {
+            inner.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=? And "
+                                         "LAWNUM=?"),
+                          {"SEEN", outer.FieldValue(QStringLiteral("LAWRGS")),
+                           outer.FieldValue(QStringLiteral("LAWNUM"))});
+            inner.Execute(QStringLiteral("Select LAWFRM From LEXLIB.LAWADR Where LAWRGS=? And "
+                                         "LAWNUM=?"),
+                          {outer.FieldValue(QStringLiteral("LAWRGS")),
+                           outer.FieldValue(QStringLiteral("LAWNUM"))});
+            seen << outer.FieldValue(QStringLiteral("LAWRGS")).toString() + QLatin1Char('/') +
+                        inner.FieldValue(QStringLiteral("LAWFRM")).toString();
+        }
+        QCOMPARE(seen, (QStringList{"1/SEEN", "1/SEEN", "2/SEEN", "3/SEEN"}));
+    }
+
     void fieldValueIgnoresCaseAndUnknownNamesAreInvalid() {
         clsAS400Query q;
         q.Execute(QStringLiteral("Select LAWRGS, Count(*) As RCDCNT From LEXLIB.LAWADR Where "
