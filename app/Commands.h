@@ -7,6 +7,8 @@ namespace zanto::host {
 // Each runs one subcommand (its words after the command group) and returns the exit status.
 int runDatabaseCommand(const HostOptions& options, const QStringList& args);
 int runDefaultProsecutorCommand(const HostOptions& options, const QStringList& args);
+// The attorney commands import, add, update and view (args: the verb and its words).
+int runAttorneyCommand(const HostOptions& options, const QStringList& args);
 
 // True for the commands that open a window (they need a QApplication and a display).
 bool opensWindow(const QStringList& command);

@@ -13,12 +13,23 @@ const char* boolText(bool b) {
 
 }  // namespace
 
-int runDefaultProsecutorCommand(const HostOptions&, const QStringList& args) {
+int runDefaultProsecutorCommand(const HostOptions& options, const QStringList& args) {
     if (args.isEmpty())
         return usageError(
-            QStringLiteral("default-prosecutor needs get, exists, delete or renumber."));
+            QStringLiteral("default-prosecutor needs get, exists, delete, renumber or edit."));
     const QString verb = args.first();
     const QStringList a = args.mid(1);
+
+    // The editor window: the user works in it until it is closed.
+    if (verb == QLatin1String("edit")) {
+        if (!a.isEmpty())
+            return usageError(QStringLiteral("default-prosecutor edit takes no arguments."));
+        if (!openDatabaseOrReport())
+            return ExitDatabase;
+        clsDefaultProsecutors prosecutors;
+        prosecutors.Edit(options.userId);
+        return ExitOk;
+    }
 
     // Check every argument before anything touches the database.
     std::optional<qint32> regis, newRegis;

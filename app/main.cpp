@@ -26,6 +26,9 @@ int dispatch(const HostOptions& options) {
         return runDatabaseCommand(options, rest);
     if (group == QLatin1String("default-prosecutor"))
         return runDefaultProsecutorCommand(options, rest);
+    if (group == QLatin1String("import") || group == QLatin1String("add") ||
+        group == QLatin1String("update") || group == QLatin1String("view"))
+        return runAttorneyCommand(options, c);
     return usageError(QStringLiteral("Unknown command \"%1\".").arg(group));
 }
 
@@ -37,6 +40,9 @@ bool opensWindow(const QStringList& command) {
     // Each entry: a command group and the verb that opens a window ("" = every verb).
     static const QList<QPair<QString, QString>> windowed = {
         {QStringLiteral("default-prosecutor"), QStringLiteral("edit")},
+        {QStringLiteral("add"), QString()},
+        {QStringLiteral("update"), QString()},
+        {QStringLiteral("view"), QString()},
     };
     const QString group = command.value(0);
     const QString verb = command.value(1);
@@ -66,9 +72,16 @@ int main(int argc, char* argv[]) {
 
     // Commands that open a window need the windowing system; the others run without a display.
     std::unique_ptr<QCoreApplication> app;
-    if (opensWindow(options->command))
+    if (opensWindow(options->command)) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            std::fprintf(stderr, "zanto-attorney: %s opens a window and needs a display.\n",
+                         qPrintable(options->command.join(QLatin1Char(' '))));
+            return ExitFailed;
+        }
         app = std::make_unique<QApplication>(argc, argv);
-    else
+    } else
         app = std::make_unique<QCoreApplication>(argc, argv);
     if (!options->database.isEmpty()) {
         ConnectionSettings settings;

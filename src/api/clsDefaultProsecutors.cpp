@@ -2,6 +2,9 @@
 
 #include <QMetaMethod>
 #include <cstdio>
+#include <memory>
+
+#include "defaultpros/frmEditDefaultPros.h"
 
 namespace zanto {
 
@@ -54,6 +57,12 @@ bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
     return ExecuteStatement(
                QStringLiteral("Select * From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
                {AttyRegis, AttyNumber}) >= 1;
+}
+
+void clsDefaultProsecutors::Edit(const QString& UserID) {
+    auto form = std::make_unique<frmEditDefaultPros>();
+    form->setUserID(UserID);
+    form->exec();
 }
 
 qint32 clsDefaultProsecutors::ExecuteStatement(const QString& SQL, const QVariantList& Params) {

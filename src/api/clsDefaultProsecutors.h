@@ -31,6 +31,8 @@ public:
     bool ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber, qint32 NewAttyRegis,
                   qint16 NewAttyNumber);
     bool Exists(qint32 AttyRegis, qint16 AttyNumber = 1);
+    // Opens the default prosecutor editor for the user, modally; returns when it has closed.
+    void Edit(const QString& UserID);
 
 signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);

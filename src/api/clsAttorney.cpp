@@ -1,0 +1,85 @@
+#include "clsAttorney.h"
+
+#include <QDate>
+#include <memory>
+
+#include "data/clsAS400Query.h"
+#include "editor/frmEdit.h"
+
+namespace zanto {
+
+namespace {
+
+const QString kExists = QStringLiteral("Select LAWRGS From LEXLIB.LAWADR Where LAWRGS=?");
+const QString kInsert = QStringLiteral(
+    "Insert Into LEXLIB.LAWADR (LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,LAWNAM,LAWPHN,LAWFAX,LAWCEL,"
+    "LAWEML,LAWADT,LAWFRM,LAWFEN,LAWSSN,LAWFID,LAWACT,LAWSRV,LAWUDT,LAWUSR,LAWRGS,LAWNUM) "
+    "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+}  // namespace
+
+clsAttorney::clsAttorney(QObject* parent) : QObject(parent) {}
+
+clsAttorney::~clsAttorney() = default;
+
+bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyName) {
+    if (AttorneyName.isEmpty() || AttorneyRegis < 1)
+        return false;
+    clsAS400Query query;
+    bool failed = false;
+    connect(&query, &clsAS400Query::Error, this, [this, &failed](qint32& number, QString& text) {
+        failed = true;
+        emit Error(number, text);
+    });
+    query.Execute(kExists, {AttorneyRegis});
+    // A lookup that failed says nothing about the attorney: nothing is written then.
+    if (failed || !query.EOF())
+        return false;
+    const QString empty;
+    const QVariantList values{empty,  empty,
+                              empty,  empty,
+                              0,      AttorneyName,
+                              0,      0,
+                              0,      empty,
+                              0,      empty,
+                              0,      0,
+                              empty,  empty,
+                              0,      QDate::currentDate().toString(QStringLiteral("MMddyyyy")),
+                              UserID, AttorneyRegis,
+                              1};
+    const qint32 rows = query.Execute(kInsert, values);
+    return !failed && rows > 0;
+}
+
+void clsAttorney::Add(QString UserID, qint32& AttorneyRegis, QString& AttorneyName) {
+    auto window = std::make_unique<frmEdit>();
+    window->setAttorneyRegis(AttorneyRegis);
+    window->setAttorneyName(AttorneyName);
+    window->setUserID(UserID);
+    window->setEditMode(QLatin1String(frmEdit::kAdd));
+    window->setParentHandle(parentHandle_);
+    window->exec();
+    AttorneyRegis = window->AttorneyRegis();
+    AttorneyName = window->AttorneyName();
+}
+
+void clsAttorney::Update(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo) {
+    Open(UserID, AttorneyRegis, AttorneyAddressNo, QLatin1String(frmEdit::kUpdate));
+}
+
+void clsAttorney::View(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo) {
+    Open(UserID, AttorneyRegis, AttorneyAddressNo, QLatin1String(frmEdit::kView));
+}
+
+void clsAttorney::Open(const QString& UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo,
+                       const QString& EditMode) {
+    auto window = std::make_unique<frmEdit>();
+    window->setAttorneyRegis(AttorneyRegis);
+    window->setAttorneyAddressNo(AttorneyAddressNo);
+    window->setUserID(UserID);
+    window->setEditMode(EditMode);
+    window->setParentHandle(parentHandle_);
+    window->exec();
+}
+
+}  // namespace zanto

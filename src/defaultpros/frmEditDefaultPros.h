@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QChar>
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+class QPushButton;
+
+namespace zanto {
+
+class ComboBox;
+class VSFlexGrid;
+class clsAS400Query;
+
+// The default prosecuting attorney of every criminal case type (and, for "TR" and "OV", of every
+// agency), kept in DFTATYDTA. The grid is an outline: a case type row (level 0, read-only) with
+// its agency rows (level 1) below it; the Regis and Attorney cells of an agency row are edited
+// with the attorney pickers, by registration number or by name. A picked or cleared row is marked
+// changed (CHGRCD), stamped with today's date and the user, and written on Save.
+//
+// Save checks the changed rows first and stops at the first invalid one, in grid order. Then it
+// deletes, updates or inserts each changed row in one transaction: when a statement fails, the
+// error is shown, every row of that save is rolled back and the window stays open with the rows
+// still marked changed. A database error while loading is shown and closes the window.
+class frmEditDefaultPros : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
+
+public:
+    explicit frmEditDefaultPros(QWidget* parent = nullptr);
+    ~frmEditDefaultPros() override;
+
+    // The user stamped into the rows changed here.
+    QString UserID() const { return userID_; }
+    void setUserID(const QString& userID) { userID_ = userID; }
+
+    // Fills the grid from the database (done once, at load).
+    void LoadGrid();
+    // Reads the stored default of one agency row into the row.
+    void LoadRowDefault(int Row);
+    // Writes the attorney into the row's Regis and Attorney cells (an empty Regis cell for 0),
+    // except while a picker is being opened over a cell.
+    void SetRowAttorney(int Row, const QVariant& Regis, const QString& Name);
+    // Marks the row changed, stamps today's date and the user, enables Save.
+    void MarkRowChanged(int Row);
+    // Checks one row; on a problem moves to the cell, says what is wrong and sets Invalid.
+    void ValidateRow(int Row, bool& Invalid);
+    // True at the first changed agency row that is invalid (its problem has been reported).
+    bool HasInvalidRows();
+
+    VSFlexGrid* grid() const { return grd; }
+    // True after the last Save failed in the database (its rows are still marked changed).
+    bool lastSaveFailed() const { return saveFailed_; }
+    int MaxWidth() const { return maxWidth_; }
+
+public slots:
+    // Closing asks "Discard changes?" while Save is enabled (Escape, Exit and the close box).
+    void reject() override;
+
+private:
+    void Form_Load();
+    void FitColumn(int Col);
+    void FitToGrid();
+    void grd_BeforeEdit(int Row, int Col, bool& Cancel);
+    void grd_KeyPress(int& KeyAscii);
+    void cboDFTATYRGS_ItemSelected();
+    void cboDFTATYNAM_ItemSelected();
+    void picker_EditDone(ComboBox* picker);
+    void cmdSave_Click();
+    void query_Error(clsAS400Query* query);
+    bool RowChanged(int Row) const;
+    int Column(const char* key) const;
+
+    VSFlexGrid* grd;
+    ComboBox* cboDFTATYRGS;
+    ComboBox* cboDFTATYNAM;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+    clsAS400Query* TypeQuery = nullptr;
+    clsAS400Query* AgencyQuery = nullptr;
+    clsAS400Query* DefaultQuery = nullptr;
+
+    QString userID_;
+    int maxWidth_ = 0;
+    bool OpeningPicker = false;
+    // The key that started editing a cell, handed on to the picker that takes the cell over.
+    QChar startKey_;
+    bool loading_ = false;
+    bool saving_ = false;
+    bool saveFailed_ = false;
+    bool loadFailed_ = false;
+};
+
+}  // namespace zanto

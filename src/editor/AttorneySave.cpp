@@ -1,0 +1,291 @@
+#include "AttorneySave.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDate>
+
+#include "data/Database.h"
+#include "data/DatabaseTransaction.h"
+#include "data/clsAS400Query.h"
+#include "editor/PayDownFrame.h"
+#include "ui/controls/MailSlot.h"
+#include "ui/format/Formatting.h"
+#include "ui/forms/MessageBox.h"
+
+namespace zanto {
+
+namespace {
+
+const QString kNumbering =
+    QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where LAWRGS=?");
+const QString kExistence =
+    QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
+const QString kInsert = QStringLiteral(
+    "Insert Into LEXLIB.LAWADR (LAWST1, LAWST2, LAWCTY, LAWSTA, LAWZIP, LAWNAM, LAWPHN, LAWFAX, "
+    "LAWCEL, LAWEML, LAWADT, LAWFRM, LAWFEN, LAWSSN, LAWFID, LAWACT, LAWSRV, "
+    "LAWBNDYER,LAWBNDTYP,LAWBNDSEQ,LAWBNDLTP,LAWBNDLIT,LAWUDT, LAWUSR, LAWRGS, LAWNUM) "
+    "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString kUpdate = QStringLiteral(
+    "Update LEXLIB.LAWADR Set LAWST1=?, LAWST2=?, LAWCTY=?, LAWSTA=?, LAWZIP=?, LAWNAM=?, "
+    "LAWPHN=?, LAWFAX=?, LAWCEL=?, LAWEML=?, LAWADT=?, LAWFRM=?, LAWFEN=?, LAWSSN=?, LAWFID=?, "
+    "LAWACT=?, LAWSRV=?, LAWBNDYER=?,LAWBNDTYP=?,LAWBNDSEQ=?,LAWBNDLTP=?,LAWBNDLIT=?,LAWUDT=?, "
+    "LAWUSR=? Where LAWRGS=? And LAWNUM=?");
+// The name copies: only the rows that still carry the old name, stamped with the user and the
+// day of the change.
+const QString kCascadeCivil = QStringLiteral(
+    "Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?");
+const QString kCascadeCriminal = QStringLiteral(
+    "Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?");
+const QString kCascadeProsecutor = QStringLiteral(
+    "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where MASSAR=? And MASSA=?");
+
+// A second clerk's save taking the new number first: the retries are bounded so that a key
+// refused for another reason cannot loop.
+constexpr int kNumberAttempts = 20;
+
+std::function<void(qint32, qint16)>& afterNumberingHook() {
+    static std::function<void(qint32, qint16)> hook;
+    return hook;
+}
+
+// The hourglass while the save runs.
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            active_ = false;
+    }
+    ~WaitCursor() {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool active_ = true;
+};
+
+}  // namespace
+
+AttorneySave::TestHook::TestHook(std::function<void(qint32, qint16)> afterNumbering) {
+    afterNumberingHook() = std::move(afterNumbering);
+}
+
+AttorneySave::TestHook::~TestHook() {
+    afterNumberingHook() = {};
+}
+
+AttorneySave::AttorneySave(QWidget* window, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      adoLAWADR(new clsAS400Query(this)),
+      adoMASTER(new clsAS400Query(this)),
+      adoPAYMNT(new clsAS400Query(this)) {
+    adoLAWADR->setPrepared(true);
+}
+
+AttorneySave::~AttorneySave() = default;
+
+bool AttorneySave::IsKeyViolation(qint32 number, const QString& text) {
+    // SQLite: SQLITE_CONSTRAINT (19) and its extended codes (primary key 1555, unique 2067).
+    if (number == 19 || number == 1555 || number == 2067)
+        return true;
+    // PostgreSQL and DB2 for i: SQLSTATE 23505; DB2's own code SQL0803 (-803).
+    if (number == 23505 || number == -803)
+        return true;
+    return text.contains(QLatin1String("23505")) || text.contains(QLatin1String("SQL0803")) ||
+           text.contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+qint16 AttorneySave::NextAddressNumber(clsAS400Query& query, qint32 regis, bool* ok) {
+    bool failed = false;
+    const auto connection = connect(&query, &clsAS400Query::Error, &query,
+                                    [&failed](qint32&, QString&) { failed = true; });
+    query.Execute(kNumbering, {regis});
+    disconnect(connection);
+    qint16 next = 0;
+    if (!failed)
+        next = static_cast<qint16>(query.FieldValue(QStringLiteral("MAXLAWNUM")).toInt() + 1);
+    query.CloseQuery();
+    if (ok)
+        *ok = !failed;
+    return next;
+}
+
+bool AttorneySave::run(clsAS400Query* query, const QString& statement, const QVariantList& params) {
+    bool failed = false;
+    const auto connection = connect(query, &clsAS400Query::Error, this,
+                                    [&failed](qint32&, QString&) { failed = true; });
+    query->Execute(statement, params);
+    disconnect(connection);
+    return !failed;
+}
+
+void AttorneySave::showStatus(const QString& text) {
+    if (status_)
+        status_(text);
+}
+
+AttorneySave::Result AttorneySave::SaveRecord(const AttorneyAddress& record) {
+    const Result result = write(record);
+    if (result.saved)
+        finish(record, result);
+    return result;
+}
+
+AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
+    WaitCursor hourglass;
+    Result result;
+    AttorneyAddress record = screen;
+    record.LAWRGS = record.AttorneyRegis;
+    record.LAWUSR = record.UserID;
+    record.LAWUDT = QDate::currentDate().toString(QStringLiteral("MMddyyyy"));
+    qint16 number = record.AttorneyAddressNo;
+
+    clsAS400Query* failedOn = nullptr;
+    auto failure = [&](clsAS400Query* query) {
+        failedOn = query;
+        return result;
+    };
+
+    // The question comes before the transaction, so that no lock is held while the box waits:
+    // the stored name is read again inside it, and what is written follows that reading.
+    if (number == 1) {
+        if (!run(adoLAWADR, kExistence, {record.LAWRGS, number})) {
+            adoLAWADR->ShowError(window_);
+            result.databaseError = true;
+            return result;
+        }
+        const bool found = !adoLAWADR->EOF();
+        const QString stored = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
+        adoLAWADR->CloseQuery();
+        if (found && stored != record.LAWNAM) {
+            MessageBox::show(window_,
+                             QStringLiteral("You have changed an existing attorney name.") +
+                                 QStringLiteral("\r\n") +
+                                 QStringLiteral("Please wait while we convert the existing cases "
+                                                "for this attorney."),
+                             QStringLiteral("Change Attorney Name"));
+        }
+    }
+    auto attempt = [&]() -> Result {
+        DatabaseTransaction transaction;
+        bool nameChanged = false;
+        QString storedName;
+        if (number == 0) {
+            // A new address: the next number, and never an update of a row found there, which
+            // would be another clerk's address of the same moment.
+            bool ok = false;
+            number = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
+            if (!ok)
+                return failure(adoLAWADR);
+            if (afterNumberingHook())
+                afterNumberingHook()(record.LAWRGS, number);
+            for (int tries = 1;; ++tries) {
+                record.LAWNUM = number;
+                DatabaseTransaction savepoint;
+                adoLAWADR->setSQL(kInsert);
+                if (run(adoLAWADR, QString(), record.values())) {
+                    if (!savepoint.commit())
+                        return failure(adoLAWADR);
+                    break;
+                }
+                if (!IsKeyViolation(adoLAWADR->lastErrorNumber(), adoLAWADR->lastErrorText()) ||
+                    tries >= kNumberAttempts)
+                    return failure(adoLAWADR);
+                savepoint.rollback();
+                const qint16 next = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
+                if (!ok)
+                    return failure(adoLAWADR);
+                number = std::max<qint16>(next, static_cast<qint16>(number + 1));
+            }
+        } else {
+            record.LAWNUM = number;
+            if (!run(adoLAWADR, kExistence, {record.LAWRGS, number}))
+                return failure(adoLAWADR);
+            const bool found = !adoLAWADR->EOF();
+            storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
+            adoLAWADR->CloseQuery();
+            nameChanged = found && number == 1 && storedName != record.LAWNAM;
+            adoLAWADR->setSQL(found ? kUpdate : kInsert);
+            if (!run(adoLAWADR, QString(), record.values()))
+                return failure(adoLAWADR);
+        }
+
+        if (nameChanged) {
+            const qint32 today = QDate::currentDate().toString(QStringLiteral("MMddyyyy")).toInt();
+            const struct {
+                QString status;
+                const QString& statement;
+            } steps[] = {
+                {QStringLiteral("Updating civil cases..."), kCascadeCivil},
+                {QStringLiteral("Updating criminal cases..."), kCascadeCriminal},
+                {QStringLiteral("Updating  prosecuting attorneys..."), kCascadeProsecutor},
+            };
+            for (const auto& step : steps) {
+                showStatus(step.status);
+                if (!run(adoMASTER, step.statement,
+                         {record.LAWRGS, record.LAWNAM, record.UserID, today, record.LAWRGS,
+                          storedName}))
+                    return failure(adoMASTER);
+            }
+        }
+
+        if (!transaction.commit()) {
+            failedOn = nullptr;
+            Result refused;
+            refused.databaseError = true;
+            return refused;
+        }
+        Result written;
+        written.saved = true;
+        written.nameChanged = nameChanged;
+        written.AttorneyRegis = record.LAWRGS;
+        written.AttorneyName = record.LAWNAM;
+        written.AttorneyAddressNo = number;
+        return written;
+    };
+
+    result = attempt();
+    if (result.saved)
+        return result;
+    result = Result();
+    result.databaseError = true;
+    if (failedOn)
+        failedOn->ShowError(window_);
+    else
+        MessageBox::showDatabaseError(window_, -1, Database::lastError().text());
+    return result;
+}
+
+void AttorneySave::finish(const AttorneyAddress& record, const Result& result) {
+    if (!result.saved)
+        return;
+    WaitCursor hourglass;
+    if (record.IsChangingFirms()) {
+        bool found = false;
+        const double balance = PayDownFrame::GetBondBalance(
+            *adoPAYMNT, record.LAWBNDYER, record.LAWBNDTYP, record.LAWBNDSEQ, &found);
+        adoPAYMNT->CloseQuery();
+        if (balance > 0) {
+            const QString bond = FormatCaseNumber(record.LAWBNDYER, record.LAWBNDTYP,
+                                                  record.LAWBNDSEQ, QString(), 0, true);
+            MessageBox::show(window_,
+                             QStringLiteral("This attorney appears to have changed firms. The "
+                                            "pay-down bond ") +
+                                 bond +
+                                 QStringLiteral(" should be refunded to the previous law-firm."),
+                             QStringLiteral("Reminder"), MessageBox::Buttons::OkOnly,
+                             MessageBox::Icon::Information);
+        }
+    }
+    if (cmdSave_)
+        cmdSave_->setEnabled(false);
+    if (mailslot_)
+        mailslot_->Send(QStringLiteral("SAVE"));
+}
+
+}  // namespace zanto

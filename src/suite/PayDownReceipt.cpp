@@ -1,0 +1,235 @@
+#include "PayDownReceipt.h"
+
+#include <QDate>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/Database.h"
+#include "data/DatabaseTransaction.h"
+#include "data/clsAS400Query.h"
+#include "ui/format/Formatting.h"
+#include "ui/forms/MessageBox.h"
+
+namespace zanto {
+
+namespace {
+
+PayDownReceipt::Factory& installedFactory() {
+    static PayDownReceipt::Factory factory;
+    return factory;
+}
+
+const QString kNextSequence = QStringLiteral(
+    "Select IfNull(Max(PAYSEQ),0) As MAXSEQ From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=?");
+// An account typed on an attorney before its first deposit keeps its number as well.
+const QString kNextAccountSequence = QStringLiteral(
+    "Select IfNull(Max(LAWBNDSEQ),0) As MAXSEQ From LEXLIB.LAWADR Where LAWBNDYER=? And "
+    "LAWBNDTYP=?");
+const QString kNextPayment = QStringLiteral(
+    "Select IfNull(Max(PAYNUM),0) As MAXNUM From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=? And "
+    "PAYSEQ=? And PAYLTP=? And PAYLIT=?");
+const QString kNextReceipt =
+    QStringLiteral("Select IfNull(Max(PAYRNO),0) As MAXRNO From LEXLIB.PAYMNT");
+const QString kInsertDeposit = QStringLiteral(
+    "Insert Into LEXLIB.PAYMNT (PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,PAYNUM,PAYPDT,PAYRNO,"
+    "PAYTOT,PAYNAM,PAYRDT,PAYUSR) Values(?,?,?,?,?,'B',?,?,?,?,?,0,?)");
+
+// Two clerks taking a deposit at the same moment may read the same numbers; the second one then
+// numbers again. Bounded, so that a key refused for another reason cannot loop.
+constexpr int kAttempts = 20;
+
+bool isKeyViolation(qint32 number, const QString& text) {
+    if (number == 19 || number == 1555 || number == 2067 || number == 23505 || number == -803)
+        return true;
+    return text.contains(QLatin1String("23505")) || text.contains(QLatin1String("SQL0803")) ||
+           text.contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+// A fixed-width code as PAYMNT holds it ("P" is stored "P ").
+QString code2(const QString& text) {
+    return text.leftJustified(2, QLatin1Char(' '), true);
+}
+
+}  // namespace
+
+PayDownReceipt::~PayDownReceipt() = default;
+
+std::unique_ptr<PayDownReceipt> PayDownReceipt::create(QWidget* parent) {
+    if (installedFactory())
+        return installedFactory()(parent);
+    return std::make_unique<PayDownReceiptDialog>(parent);
+}
+
+PayDownReceipt::TestHook::TestHook(Factory factory) {
+    installedFactory() = std::move(factory);
+}
+
+PayDownReceipt::TestHook::~TestHook() {
+    installedFactory() = {};
+}
+
+PayDownReceiptDialog::PayDownReceiptDialog(QWidget* parent)
+    : QDialog(parent),
+      lblAccount_(new QLabel(this)),
+      lblPayor_(new QLabel(this)),
+      txtAmount_(new QLineEdit(this)),
+      cmdRecord_(new QPushButton(QStringLiteral("&Record"), this)),
+      cmdCancel_(new QPushButton(QStringLiteral("&Cancel"), this)) {
+    setObjectName(QStringLiteral("frmPayDownReceipt"));
+    setWindowTitle(QStringLiteral("PC/TELO - Add Pay-Down"));
+    setModal(true);
+    lblAccount_->setObjectName(QStringLiteral("lblAccount"));
+    lblPayor_->setObjectName(QStringLiteral("lblPayor"));
+    txtAmount_->setObjectName(QStringLiteral("txtAmount"));
+    cmdRecord_->setObjectName(QStringLiteral("cmdRecord"));
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    auto* validator = new QDoubleValidator(0.0, 9999999.99, 2, txtAmount_);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale::c());
+    txtAmount_->setValidator(validator);
+    txtAmount_->setAlignment(Qt::AlignRight);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Account:"), lblAccount_);
+    form->addRow(QStringLiteral("Payor:"), lblPayor_);
+    auto* amountLabel = new QLabel(QStringLiteral("&Amount:"), this);
+    amountLabel->setBuddy(txtAmount_);
+    form->addRow(amountLabel, txtAmount_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdRecord_);
+    buttons->addWidget(cmdCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    cmdRecord_->setDefault(true);
+    cmdRecord_->setEnabled(false);
+    connect(txtAmount_, &QLineEdit::textChanged, this, &PayDownReceiptDialog::updateRecordButton);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdRecord_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+PayDownReceiptDialog::~PayDownReceiptDialog() = default;
+
+double PayDownReceiptDialog::amount() const {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(txtAmount_->text().trimmed(), &ok);
+    return ok ? qRound64(value * 100.0) / 100.0 : 0.0;
+}
+
+void PayDownReceiptDialog::updateRecordButton() {
+    cmdRecord_->setEnabled(amount() > 0);
+}
+
+void PayDownReceiptDialog::AddPayDown(qint16& Year, QString& CaseType, qint32& Sequence,
+                                      QString& LitigantType, qint16& LitigantNumber, QString UserID,
+                                      double& Amount, QString PayorName, bool& Flag) {
+    Q_UNUSED(Flag);
+    Amount = 0;
+    const bool newAccount = Year == 0 && Sequence == 0;
+    lblAccount_->setText(newAccount ? QStringLiteral("New account")
+                                    : FormatCaseNumber(Year, CaseType, Sequence, LitigantType,
+                                                       LitigantNumber, true));
+    lblPayor_->setText(PayorName);
+    txtAmount_->clear();
+    txtAmount_->setFocus();
+    if (exec() != QDialog::Accepted)
+        return;
+    const double taken = amount();
+    if (taken <= 0)
+        return;
+    qint16 year = Year;
+    QString type = CaseType;
+    qint32 sequence = Sequence;
+    if (!RecordDeposit(this, year, type, sequence, LitigantType, LitigantNumber, UserID, taken,
+                       PayorName))
+        return;
+    Year = year;
+    CaseType = type;
+    Sequence = sequence;
+    Amount = taken;
+}
+
+bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString& caseType,
+                                         qint32& sequence, const QString& litigantType,
+                                         qint16 litigantNumber, const QString& userID,
+                                         double amount, const QString& payorName,
+                                         qint32* receiptNumber) {
+    if (amount <= 0)
+        return false;
+    clsAS400Query query;
+    bool failed = false;
+    QObject::connect(&query, &clsAS400Query::Error, &query,
+                     [&failed](qint32&, QString&) { failed = true; });
+    auto maxOf = [&](const QString& statement, const QVariantList& params,
+                     const QString& column) -> qint32 {
+        query.Execute(statement, params);
+        const qint32 value = failed ? 0 : query.FieldValue(column).toInt();
+        query.CloseQuery();
+        return value;
+    };
+
+    const bool newAccount = year == 0 && sequence == 0;
+    const QString litigant = code2(litigantType);
+    const qint32 today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
+    DatabaseTransaction transaction;
+    qint16 accountYear = year;
+    QString accountType = caseType.isEmpty() ? QStringLiteral("NS") : caseType;
+    qint32 accountSequence = sequence;
+    qint32 receipt = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (newAccount) {
+            accountYear = static_cast<qint16>(QDate::currentDate().year());
+            const qint32 paid =
+                maxOf(kNextSequence, {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+            const qint32 held =
+                maxOf(kNextAccountSequence, {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+            accountSequence = std::max(paid, held) + 1;
+        }
+        const qint32 payment =
+            maxOf(kNextPayment,
+                  {accountYear, accountType, accountSequence, litigant, litigantNumber},
+                  QStringLiteral("MAXNUM")) +
+            1;
+        receipt = maxOf(kNextReceipt, {}, QStringLiteral("MAXRNO")) + 1;
+        if (failed)
+            break;
+        DatabaseTransaction savepoint;
+        query.Execute(kInsertDeposit,
+                      {accountYear, accountType, accountSequence, litigant, litigantNumber, payment,
+                       today, receipt, amount, payorName.left(35), userID.left(10)});
+        if (!failed) {
+            if (!savepoint.commit())
+                failed = true;
+            break;
+        }
+        if (!isKeyViolation(query.lastErrorNumber(), query.lastErrorText()) || attempt >= kAttempts)
+            break;
+        savepoint.rollback();
+        failed = false;
+    }
+    if (failed) {
+        transaction.rollback();
+        query.ShowError(parent);
+        return false;
+    }
+    if (!transaction.commit()) {
+        MessageBox::showDatabaseError(parent, -1, Database::lastError().text());
+        return false;
+    }
+    year = accountYear;
+    caseType = accountType;
+    sequence = accountSequence;
+    if (receiptNumber)
+        *receiptNumber = receipt;
+    return true;
+}
+
+}  // namespace zanto
