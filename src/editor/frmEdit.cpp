@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -718,12 +717,14 @@ void frmEdit::Form_Unload() {
     }
 }
 
-void frmEdit::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!activated_) {
+// The window is put in place just before it first appears: moved before it is shown, it keeps
+// that place, whereas a move after showing can be undone by the window system's own placement.
+void frmEdit::setVisible(bool visible) {
+    if (visible && !activated_) {
         activated_ = true;
         Form_Activate();
     }
+    QDialog::setVisible(visible);
 }
 
 void frmEdit::Form_Activate() {

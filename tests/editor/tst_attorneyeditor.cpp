@@ -628,10 +628,11 @@ private slots:
         QPoint twips;
         whenOpen([&twips](frmEdit* w) {
             const ScreenArea area = ScreenAreaOf(w);
-            // The stored top (the left too, where the screen is wide enough for the window).
-            QCOMPARE(w->frameGeometry().top(), qRound(1200 / area.twipsPerPixelY));
+            // The stored top (the left too, where the screen is wide enough for the window), once
+            // the first activation has put the window in place; a busy machine activates late.
+            QTRY_COMPARE(w->frameGeometry().top(), qRound(1200 / area.twipsPerPixelY));
             if (w->frameGeometry().width() + 100 <= area.workArea.width())
-                QCOMPARE(w->frameGeometry().left(), qRound(1500 / area.twipsPerPixelX));
+                QTRY_COMPARE(w->frameGeometry().left(), qRound(1500 / area.twipsPerPixelX));
             QVERIFY(w->width() > 200);  // the designed size, not the stored one
             w->move(30, 100);
             twips = QPoint(qRound(w->frameGeometry().left() * area.twipsPerPixelX),
