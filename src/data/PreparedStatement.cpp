@@ -159,6 +159,7 @@ public:
     }
 
     bool isSelect() const override { return !columns_.isEmpty(); }
+    bool onlyReads() const override { return stmt_ && sqlite3_stmt_readonly(stmt_); }
     bool atRow() const override { return atRow_; }
     bool next() override {
         if (!atRow_)

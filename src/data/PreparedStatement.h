@@ -29,6 +29,9 @@ public:
     // Runs with the values bound to the markers in order (markers without a value are NULL).
     // A select then stands on its first row, if any.
     virtual bool exec(const QVariantList& values, Failure* failure) = 0;
+    // False when the statement would change the database (SQLite knows this before running it;
+    // elsewhere the caller runs it in a read-only transaction).
+    virtual bool onlyReads() const { return true; }
     virtual bool isSelect() const = 0;
     virtual bool atRow() const = 0;
     // Moves to the next row; false (and no current row) after the last.

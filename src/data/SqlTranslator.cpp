@@ -326,6 +326,13 @@ private:
 
 }  // namespace
 
+bool SqlTranslator::separatesStatements(const QString& statement) {
+    for (const Token& t : tokenize(statement))
+        if (isPunct(t, ';'))
+            return true;
+    return false;
+}
+
 QString SqlTranslator::translate(const QString& statement, Dialect dialect) {
     if (dialect == Dialect::Db2ForI)
         return statement;

@@ -23,6 +23,9 @@ namespace zanto {
 class SqlTranslator {
 public:
     static QString translate(const QString& statement, Dialect dialect);
+    // True when a ";" stands outside the string literals and quoted names: the text holds, or
+    // ends in, a second statement.
+    static bool separatesStatements(const QString& statement);
 };
 
 }  // namespace zanto

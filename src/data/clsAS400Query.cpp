@@ -1,5 +1,8 @@
 #include "clsAS400Query.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "Database.h"
 #include "ErrorPresenter.h"
 #include "PreparedStatement.h"
@@ -56,10 +59,16 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
         fail(injected.number, injected.text);
         return 0;
     }
+    if (readOnly_ && SqlTranslator::separatesStatements(sql_)) {
+        // DB2 for i's "illegal symbol" number.
+        fail(-104, QStringLiteral("Only one statement may run here: \";\" may stand only inside "
+                                  "a text in quotes."));
+        return 0;
+    }
     if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
         return 0;
     PreparedStatement::Failure failure;
-    if (!query_->exec(Params, &failure)) {
+    if (readOnly_ ? !runReadOnly(Params, &failure) : !query_->exec(Params, &failure)) {
         // A failed statement is prepared afresh next time; some engines keep it unusable.
         query_.reset();
         fail(failure.number, failure.text);
@@ -75,6 +84,37 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     }
     const int affected = query_->rowsAffected();
     return affected < 0 ? 0 : affected;
+}
+
+bool clsAS400Query::runReadOnly(const QVariantList& params, PreparedStatement::Failure* failure) {
+    if (!query_->onlyReads()) {
+        failure->number = -817;  // DB2 for i: the statement would change the database
+        failure->text = QStringLiteral(
+            "This statement would change the database; here it may "
+            "only read.");
+        return false;
+    }
+    if (Database::settings().backend != ConnectionSettings::Backend::PostgreSql)
+        return query_->exec(params, failure);
+    if (Database::transactionDepth() > 0) {
+        failure->number = -817;
+        failure->text = QStringLiteral(
+            "A statement that may only read cannot run inside a "
+            "transaction that writes.");
+        return false;
+    }
+    // The whole result is fetched before the transaction ends.
+    QSqlQuery control(Database::connection());
+    if (!control.exec(QStringLiteral("BEGIN TRANSACTION READ ONLY")) ||
+        !control.exec(QStringLiteral("SET LOCAL statement_timeout = 30000"))) {
+        failure->number = -1;
+        failure->text = control.lastError().text();
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    const bool ok = query_->exec(params, failure);
+    control.exec(QStringLiteral("ROLLBACK"));
+    return ok;
 }
 
 void clsAS400Query::indexColumns() {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "PreparedStatement.h"
+
 // The service's end-of-result member is called EOF, which <cstdio> defines as a macro. Code that
 // includes this header and needs the C constant uses std::char_traits<char>::eof().
 #ifdef EOF
@@ -15,8 +17,6 @@
 #endif
 
 namespace zanto {
-
-class PreparedStatement;
 
 // The database service: holds one statement and its open result. All objects share the
 // thread's connection (Database), which opens on first use, so a new object is ready for use.
@@ -35,6 +35,13 @@ public:
     // Statements run many times keep their prepared form; results do not depend on it.
     void setPrepared(bool prepared) { prepared_ = prepared; }
     bool isPrepared() const { return prepared_; }
+    // Statements of a read-only object only read: text with a second statement (a ";" outside
+    // the literals) is refused before anything runs, and the statement runs where the engine
+    // itself refuses writes (SQLite refuses a statement that would write before running it;
+    // PostgreSQL runs it in a READ ONLY transaction with a time limit). Over ODBC only the first
+    // rule can be kept: the data source's user should be one that may only read.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
 
     // Runs statement (the held SQL when empty) with Params bound to its "?" markers in order.
     // Returns the rows affected; for a SELECT 1 when a row is current and 0 when none, the object
@@ -58,11 +65,13 @@ signals:
 
 private:
     bool prepare(const QString& translated);
+    bool runReadOnly(const QVariantList& params, PreparedStatement::Failure* failure);
     void fail(qint32 number, const QString& text);
     void indexColumns();
 
     QString sql_;
     bool prepared_ = false;
+    bool readOnly_ = false;
     std::unique_ptr<PreparedStatement> query_;
     QString preparedText_;
     quint64 generation_ = 0;

@@ -134,6 +134,52 @@ private slots:
         QVERIFY(q.EOF());
     }
 
+    void readOnlyObjectOnlyReads_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a condition reads")
+            << "Select * From LEXLIB.LAWADR Where LAWNUM = 1" << true << 3;
+        QTest::newRow("a subquery reads")
+            << "Select * From LEXLIB.LAWADR Where LAWRGS In (Select LAWRGS From LEXLIB.LAWADR "
+               "Where LAWNUM = 2)"
+            << true << 2;
+        QTest::newRow("a semicolon inside a text is only text")
+            << "Select * From LEXLIB.LAWADR Where LAWNAM = 'A;B'" << true << 0;
+        QTest::newRow("a second statement is refused")
+            << "Select * From LEXLIB.LAWADR Where 1=1; Delete From LEXLIB.LAWADR" << false << 0;
+        QTest::newRow("a trailing semicolon is refused")
+            << "Select * From LEXLIB.LAWADR Where 1=1;" << false << 0;
+        QTest::newRow("a write is refused")
+            << "Delete From LEXLIB.LAWADR Where LAWRGS = 1" << false << 0;
+        QTest::newRow("a write in a common table expression is refused")
+            << "With D As (Delete From LEXLIB.LAWADR Returning *) Select * From D" << false << 0;
+    }
+
+    void readOnlyObjectOnlyReads() {
+        QFETCH(QString, statement);
+        QFETCH(bool, runs);
+        QFETCH(int, rows);
+        clsAS400Query q;
+        q.setReadOnly(true);
+        ErrorLog log;
+        log.attach(q);
+        q.Execute(statement);
+        QCOMPARE(log.texts.isEmpty(), runs);
+        int seen = 0;
+        for (; !q.EOF(); q.MoveNext())
+            ++seen;
+        QCOMPARE(seen, rows);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+        // The connection is left as it was: writes go on elsewhere.
+        clsAS400Query writer;
+        QCOMPARE(writer.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM='X' Where "
+                                               "LAWRGS=?"),
+                                {1}),
+                 2);
+        QCOMPARE(Database::transactionDepth(), 0);
+    }
+
     void heldStatementRunsWithNewValues() {
         clsAS400Query q;
         q.setPrepared(true);
