@@ -8,6 +8,7 @@
 
 #include "InnerEntry.h"
 #include "TypedInsertion.h"
+#include "ui/forms/KeyCodes.h"
 
 namespace zanto {
 
@@ -115,7 +116,7 @@ void AlphaMericBox::validateLeaving(bool& cancel) {
 
 void AlphaMericBox::entryKeyReleased(QWidget*, QKeyEvent* event) {
     if (!event->isAutoRepeat())
-        emit KeyUp(virtualKeyCode(event->key()), shiftState(event->modifiers()));
+        emit KeyUp(VirtualKeyCode(*event), ShiftState(event->modifiers()));
 }
 
 }  // namespace zanto

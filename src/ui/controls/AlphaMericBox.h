@@ -23,7 +23,7 @@ namespace zanto {
 // number, 0 when empty or not a number; setting Value shows the number, 0 empties the entry.
 // Change is raised on every change of the text, typed or set by code. Validate is raised when
 // the focus is about to move to another control of the window; Cancel keeps the focus here.
-// KeyUp is raised when a key is released in the entry (virtualKeyCode(), shiftState()).
+// KeyUp is raised when a key is released in the entry (VirtualKeyCode(), ShiftState()).
 class AlphaMericBox : public InputControl {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText NOTIFY Change)

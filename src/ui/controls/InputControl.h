@@ -68,11 +68,4 @@ private:
     bool validates_ = false;
 };
 
-// The key code and shift state a key event reports to KeyUp and KeyDown handlers: the platform's
-// virtual key numbers (letters and digits as their upper-case character codes, 8 Backspace,
-// 9 Tab, 13 Enter, 27 Escape, 33 to 40 the paging and arrow keys, 45 Insert, 46 Delete, 112 up
-// F1 and later) and the shift state as a sum of 1 (Shift), 2 (Ctrl) and 4 (Alt).
-int virtualKeyCode(int qtKey);
-int shiftState(Qt::KeyboardModifiers modifiers);
-
 }  // namespace zanto

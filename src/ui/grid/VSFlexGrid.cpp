@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/forms/KeyCodes.h"
+
 namespace zanto {
 
 namespace {
@@ -1318,7 +1320,7 @@ void VSFlexGrid::mousePressEvent(QMouseEvent* event) {
             }
         }
     }
-    emit MouseDown(mouseButton(event->button()), ShiftState(event->modifiers()),
+    emit MouseDown(mouseButton(event->button()), zanto::ShiftState(event->modifiers()),
                    pos.x() * TwipsPerPixel, pos.y() * TwipsPerPixel);
     event->accept();
 }
@@ -1326,7 +1328,7 @@ void VSFlexGrid::mousePressEvent(QMouseEvent* event) {
 void VSFlexGrid::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     updateMouse(pos);
-    emit MouseUp(mouseButton(event->button()), ShiftState(event->modifiers()),
+    emit MouseUp(mouseButton(event->button()), zanto::ShiftState(event->modifiers()),
                  pos.x() * TwipsPerPixel, pos.y() * TwipsPerPixel);
     if (event->button() != Qt::LeftButton || !m_pressOnCell)
         return;
@@ -1375,86 +1377,11 @@ void VSFlexGrid::mouseMoveEvent(QMouseEvent* event) {
         setRowSel(m_mouseRow);
         setColSel(m_mouseCol);
     }
-    emit MouseMove(mouseButtons(event->buttons()), ShiftState(event->modifiers()),
+    emit MouseMove(mouseButtons(event->buttons()), zanto::ShiftState(event->modifiers()),
                    pos.x() * TwipsPerPixel, pos.y() * TwipsPerPixel);
 }
 
 // ---- keyboard -----------------------------------------------------------------------------------
-
-int VSFlexGrid::VirtualKeyCode(const QKeyEvent& event) {
-    const int key = event.key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key;  // 65..90
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return (event.modifiers() & Qt::KeypadModifier) ? 96 + (key - Qt::Key_0) : key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-        case Qt::Key_Backspace:
-            return 8;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return 9;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Shift:
-            return 16;
-        case Qt::Key_Control:
-            return 17;
-        case Qt::Key_Alt:
-            return 18;
-        case Qt::Key_Pause:
-            return 19;
-        case Qt::Key_CapsLock:
-            return 20;
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Space:
-            return 32;
-        case Qt::Key_PageUp:
-            return 33;
-        case Qt::Key_PageDown:
-            return 34;
-        case Qt::Key_End:
-            return 35;
-        case Qt::Key_Home:
-            return 36;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        case Qt::Key_Print:
-            return 44;
-        case Qt::Key_Insert:
-            return 45;
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Menu:
-            return 93;
-        case Qt::Key_NumLock:
-            return 144;
-        case Qt::Key_ScrollLock:
-            return 145;
-        default:
-            return 0;
-    }
-}
-
-int VSFlexGrid::ShiftState(Qt::KeyboardModifiers modifiers) {
-    int shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
-}
 
 int VSFlexGrid::nextVisibleRow(int row, int step) const {
     for (int r = row + step; r >= m_fixedRows && r < Rows(); r += step) {
@@ -1473,9 +1400,9 @@ int VSFlexGrid::nextVisibleCol(int col, int step) const {
 }
 
 void VSFlexGrid::keyPressEvent(QKeyEvent* event) {
-    int code = VirtualKeyCode(*event);
+    int code = zanto::VirtualKeyCode(*event);
     const int original = code;
-    emit KeyDown(code, ShiftState(event->modifiers()));
+    emit KeyDown(code, zanto::ShiftState(event->modifiers()));
     if (original != 0 && code == 0) {
         event->accept();
         return;
@@ -1574,8 +1501,8 @@ void VSFlexGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void VSFlexGrid::keyReleaseEvent(QKeyEvent* event) {
-    int code = VirtualKeyCode(*event);
-    emit KeyUp(code, ShiftState(event->modifiers()));
+    int code = zanto::VirtualKeyCode(*event);
+    emit KeyUp(code, zanto::ShiftState(event->modifiers()));
     event->ignore();
 }
 

@@ -285,12 +285,6 @@ public:
     int rowAt(int y) const;
     int colAt(int x) const;
 
-    // Key codes and shift states as the key and mouse events carry them: Windows virtual key
-    // codes (Tab 9, Enter 13, F10 121, context-menu key 93, ...; 0 for keys without one), and
-    // 1 Shift + 2 Ctrl + 4 Alt.
-    static int VirtualKeyCode(const QKeyEvent& event);
-    static int ShiftState(Qt::KeyboardModifiers modifiers);
-
     // CellEditorHost.
     QWidget* cellEditorParent() override;
     QRect currentCellRect() const override;
