@@ -155,6 +155,22 @@ void clsAS400Query::CloseQuery() {
         query_->finish();
 }
 
+bool clsAS400Query::lastErrorIsKeyViolation() const {
+    // SQLite: SQLITE_CONSTRAINT and its primary-key and unique codes; PostgreSQL and DB2 for i:
+    // SQLSTATE 23505; DB2's own SQL0803.
+    switch (errorNumber_) {
+        case 19:
+        case 1555:
+        case 2067:
+        case 23505:
+        case -803:
+            return true;
+        default:
+            return errorText_.contains(QLatin1String("23505")) ||
+                   errorText_.contains(QLatin1String("SQL0803"));
+    }
+}
+
 void clsAS400Query::ShowError(QObject* ParentForm) const {
     ErrorPresenter::present(ParentForm, errorNumber_, errorText_);
 }

@@ -59,6 +59,9 @@ public:
 
     qint32 lastErrorNumber() const { return errorNumber_; }
     QString lastErrorText() const { return errorText_; }
+    // True when the last statement failed because a row with its key exists already (another
+    // user took the number at the same moment), on any of the engines.
+    bool lastErrorIsKeyViolation() const;
 
 signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);

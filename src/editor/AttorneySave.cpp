@@ -89,17 +89,6 @@ AttorneySave::AttorneySave(QWidget* window, QObject* parent)
 
 AttorneySave::~AttorneySave() = default;
 
-bool AttorneySave::IsKeyViolation(qint32 number, const QString& text) {
-    // SQLite: SQLITE_CONSTRAINT (19) and its extended codes (primary key 1555, unique 2067).
-    if (number == 19 || number == 1555 || number == 2067)
-        return true;
-    // PostgreSQL and DB2 for i: SQLSTATE 23505; DB2's own code SQL0803 (-803).
-    if (number == 23505 || number == -803)
-        return true;
-    return text.contains(QLatin1String("23505")) || text.contains(QLatin1String("SQL0803")) ||
-           text.contains(QLatin1String("UNIQUE constraint failed"));
-}
-
 qint16 AttorneySave::NextAddressNumber(clsAS400Query& query, qint32 regis, bool* ok) {
     bool failed = false;
     const auto connection = connect(&query, &clsAS400Query::Error, &query,
@@ -193,8 +182,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
                         return failure(adoLAWADR);
                     break;
                 }
-                if (!IsKeyViolation(adoLAWADR->lastErrorNumber(), adoLAWADR->lastErrorText()) ||
-                    tries >= kNumberAttempts)
+                if (!adoLAWADR->lastErrorIsKeyViolation() || tries >= kNumberAttempts)
                     return failure(adoLAWADR);
                 savepoint.rollback();
                 const qint16 next = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);

@@ -72,7 +72,6 @@ public:
 
     // The error of a statement that refused a row because its key is taken (DB2 SQL0803,
     // SQLSTATE 23505; SQLite's constraint codes).
-    static bool IsKeyViolation(qint32 number, const QString& text);
 
     // For tests: runs after a new address number has been read and before the row is inserted,
     // with the registration number and the number about to be used, as a second clerk's save

@@ -44,13 +44,6 @@ const QString kInsertDeposit = QStringLiteral(
 // numbers again. Bounded, so that a key refused for another reason cannot loop.
 constexpr int kAttempts = 20;
 
-bool isKeyViolation(qint32 number, const QString& text) {
-    if (number == 19 || number == 1555 || number == 2067 || number == 23505 || number == -803)
-        return true;
-    return text.contains(QLatin1String("23505")) || text.contains(QLatin1String("SQL0803")) ||
-           text.contains(QLatin1String("UNIQUE constraint failed"));
-}
-
 // A fixed-width code as PAYMNT holds it ("P" is stored "P ").
 QString code2(const QString& text) {
     return text.leftJustified(2, QLatin1Char(' '), true);
@@ -210,7 +203,7 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
                 failed = true;
             break;
         }
-        if (!isKeyViolation(query.lastErrorNumber(), query.lastErrorText()) || attempt >= kAttempts)
+        if (!query.lastErrorIsKeyViolation() || attempt >= kAttempts)
             break;
         savepoint.rollback();
         failed = false;
