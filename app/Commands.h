@@ -9,6 +9,10 @@ int runDatabaseCommand(const HostOptions& options, const QStringList& args);
 int runDefaultProsecutorCommand(const HostOptions& options, const QStringList& args);
 // The attorney commands import, add, update and view (args: the verb and its words).
 int runAttorneyCommand(const HostOptions& options, const QStringList& args);
+// update-regis REGIS: the registration number change (args: the words after the command).
+int runRenumberCommand(const HostOptions& options, const QStringList& args);
+// search: the search hub; returns when the last hub window has closed.
+int runHubCommand(const HostOptions& options, const QStringList& args);
 
 // True for the commands that open a window (they need a QApplication and a display).
 bool opensWindow(const QStringList& command);

@@ -29,6 +29,10 @@ int dispatch(const HostOptions& options) {
     if (group == QLatin1String("import") || group == QLatin1String("add") ||
         group == QLatin1String("update") || group == QLatin1String("view"))
         return runAttorneyCommand(options, c);
+    if (group == QLatin1String("update-regis"))
+        return runRenumberCommand(options, rest);
+    if (group == QLatin1String("search"))
+        return runHubCommand(options, rest);
     return usageError(QStringLiteral("Unknown command \"%1\".").arg(group));
 }
 
@@ -43,6 +47,8 @@ bool opensWindow(const QStringList& command) {
         {QStringLiteral("add"), QString()},
         {QStringLiteral("update"), QString()},
         {QStringLiteral("view"), QString()},
+        {QStringLiteral("update-regis"), QString()},
+        {QStringLiteral("search"), QString()},
     };
     const QString group = command.value(0);
     const QString verb = command.value(1);

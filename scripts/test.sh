@@ -13,4 +13,5 @@ export ZANTO_TEST_PG ZANTO_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
 cd "$top/build"
+rm -rf tests/test-home/*/.qttest tests/test-home/*/config tests/test-home/*/data
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -5,6 +5,7 @@
 
 #include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
+#include "renumber/frmEditRegis.h"
 
 namespace zanto {
 
@@ -69,6 +70,14 @@ void clsAttorney::Update(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAd
 
 void clsAttorney::View(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo) {
     Open(UserID, AttorneyRegis, AttorneyAddressNo, QLatin1String(frmEdit::kView));
+}
+
+void clsAttorney::UpdateRegis(const QString& UserID, qint32 OldRegis) {
+    auto window = std::make_unique<frmEditRegis>();
+    window->setUserID(UserID);
+    window->setOldRegis(OldRegis);
+    window->setParentHandle(parentHandle_);
+    window->exec();
 }
 
 void clsAttorney::Open(const QString& UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo,

@@ -32,6 +32,9 @@ public:
     void Add(QString UserID, qint32& AttorneyRegis, QString& AttorneyName);
     void Update(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo);
     void View(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo);
+    // Opens the registration number change for the records of OldRegis; returns once it has
+    // closed.
+    void UpdateRegis(const QString& UserID, qint32 OldRegis);
 
 signals:
     // A statement of Import failed (the service's error, passed on).

@@ -1,0 +1,53 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include "Commands.h"
+#include "api/clsHub.h"
+#include "hub/frmHub.h"
+#include "ui/controls/AlphaMericBox.h"
+
+namespace zanto::host {
+
+namespace {
+
+// For screenshots and demonstrations: once the hub is up, the name is typed on its name tab and
+// searched, as a clerk would.
+void typeNameSearch(const QString& name) {
+    QTimer::singleShot(300, qApp, [name] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* hub = qobject_cast<frmHub*>(w);
+            if (!hub || !hub->isVisible())
+                continue;
+            hub->tabSearch()->setCurrentIndex(1);
+            hub->txtLAWNAM()->setText(name);
+            hub->cmdSearch(1)->click();
+            return;
+        }
+    });
+}
+
+}  // namespace
+
+int runHubCommand(const HostOptions& options, const QStringList& args) {
+    QString name;
+    if (args.size() == 2 && args.at(0) == QLatin1String("--type-name"))
+        name = args.at(1);
+    else if (!args.isEmpty())
+        return usageError(QStringLiteral("search takes no arguments."));
+    if (!openDatabaseOrReport())
+        return ExitDatabase;
+    clsHub hub;
+    QString user = options.userId;
+    hub.Search(user);
+    if (!name.isEmpty())
+        typeNameSearch(name);
+    // Search returns at once; the program ends when the last hub window has closed.
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+    return ExitOk;
+}
+
+}  // namespace zanto::host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace zanto {
+
+// The attorney registry's search hub for other programs.
+class clsHub : public QObject {
+    Q_OBJECT
+
+public:
+    explicit clsHub(QObject* parent = nullptr);
+    ~clsHub() override;
+
+    // Opens a new hub for the user on the tab used last and returns at once; the hub stays open
+    // until the user closes it and then releases itself. Every call opens its own hub.
+    void Search(QString& UserID);
+};
+
+}  // namespace zanto

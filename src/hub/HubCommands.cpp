@@ -1,0 +1,121 @@
+// The hub's commands: the grid's pop-up menu and its deferred commands, a new attorney, e-mail
+// to one or all attorneys found, and the printed grid.
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "api/clsAttorney.h"
+#include "frmHub.h"
+#include "suite/GridPrinter.h"
+#include "suite/LabelPrinter.h"
+#include "ui/controls/AlphaMericBox.h"
+#include "ui/controls/CaseNumber.h"
+#include "ui/format/Formatting.h"
+#include "ui/forms/MessageBox.h"
+#include "ui/grid/GridFunctions.h"
+#include "ui/grid/VSFlexGrid.h"
+#include "ui/mail/EMailLinks.h"
+
+namespace zanto {
+
+void frmHub::PreparePopupMenu(int Row) {
+    mnuPop_->setEnabled(false);
+    if (Row < grd_->FixedRows() || Row >= grd_->Rows())
+        return;
+    mnuPop_->setEnabled(true);
+    popupRow_ = Row;
+    SelectedRegis = qint32(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
+    SelectedAddressNo = qint16(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWNUM"))));
+    mnuPopEMail_->setEnabled(
+        !grd_->TextMatrix(Row, grd_->ColIndex(QStringLiteral("LAWEML"))).isEmpty());
+}
+
+void frmHub::ShowPopupMenu(int Row, bool AtMouse) {
+    PreparePopupMenu(Row);
+    if (!mnuPop_->isEnabled())
+        return;
+    grd_->setRow(Row);
+    if (AtMouse)
+        mnuPop_->exec(QCursor::pos());
+    else
+        PopupMenuAtCell(this, mnuPop_, grd_);
+}
+
+void frmHub::QueuePopupCommand(QAction* MenuItem) {
+    popupCommand_ = MenuItem->objectName();
+    tmrPopupMenu_->start();
+}
+
+void frmHub::tmrPopupMenu_Timer() {
+    setHourglass(true);
+    const int row = popupRow_;
+    const QString command = popupCommand_;
+    const auto cell = [this, row](const char* key) {
+        return grd_->TextMatrix(row, grd_->ColIndex(QLatin1String(key)));
+    };
+    if (command == QLatin1String("mnuPopEdit")) {
+        clsAttorney attorney;
+        attorney.setParentHandle(qint32(winId()));
+        if (mnuPopEdit_->text() == QLatin1String("&View"))
+            attorney.View(userID_, SelectedRegis, SelectedAddressNo);
+        else
+            attorney.Update(userID_, SelectedRegis, SelectedAddressNo);
+    } else if (command == QLatin1String("mnuPopUpdateRegis")) {
+        clsAttorney attorney;
+        attorney.setParentHandle(qint32(winId()));
+        attorney.UpdateRegis(userID_, SelectedRegis);
+    } else if (command == QLatin1String("mnuPopPrintEnvelope")) {
+        const std::unique_ptr<LabelPrinter> printer = LabelPrinter::create(this);
+        printer->PrintEnvelope(cell("LAWNAM"), cell("LAWST1"), cell("LAWST2"), cell("LAWCTY"),
+                               cell("LAWSTA"), cell("LAWZIP").toInt());
+    } else if (command == QLatin1String("mnuPopPrintLabel")) {
+        // The label printer reads the address itself, by its key bound as two numbers.
+        const std::unique_ptr<LabelPrinter> printer = LabelPrinter::create(this);
+        printer->PrintLabels({LabelAddress{SelectedRegis, SelectedAddressNo}});
+    }
+    popupCommand_.clear();
+    tmrPopupMenu_->stop();
+    setHourglass(false);
+}
+
+void frmHub::mnuPopEMail_Click() {
+    OpenMailTo(this, grd_->TextMatrix(grd_->Row(), grd_->ColIndex(QStringLiteral("LAWEML"))));
+}
+
+void frmHub::mnuAppFileNew_Click() {
+    setHourglass(true);
+    qint32 regis = 0;
+    QString name;
+    if (tabSearch_->currentIndex() == 0)
+        regis = qint32(txtLAWRGS_->Value());
+    else if (tabSearch_->currentIndex() == 1)
+        name = txtLAWNAM_->Text();
+    clsAttorney attorney;
+    attorney.setParentHandle(qint32(winId()));
+    attorney.Add(userID_, regis, name);
+    setHourglass(false);
+}
+
+void frmHub::mnuAppToolsEMailAll_Click() {
+    if (emailAllTag_.count(QLatin1Char(';')) > 99) {
+        MessageBox::show(this, QStringLiteral("Bulk email is limited to 100 recipients."),
+                         QStringLiteral("Error"), MessageBox::Buttons::OkOnly,
+                         MessageBox::Icon::None);
+        return;
+    }
+    OpenMailTo(this, emailAllTag_,
+               FormatCaseNumber(cas_->Year(), cas_->CaseType(), cas_->Sequence(),
+                                cas_->LitigantType(), cas_->LitigantNumber(), true));
+}
+
+void frmHub::cmdPrint_Click() {
+    const std::unique_ptr<GridPrinter> printer = GridPrinter::create(this);
+    printer->PrintGrid(grd_, QStringLiteral("PC/TELO Attorney Information ") + userID_, true, 1,
+                       720, 720, 720, 720);
+}
+
+}  // namespace zanto

@@ -1,0 +1,206 @@
+// The hub's result grid: its columns, loading a search's rows, and the mouse and key gestures.
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <iterator>
+
+#include "data/clsAS400Query.h"
+#include "frmHub.h"
+#include "ui/format/Formatting.h"
+#include "ui/forms/MessageBox.h"
+#include "ui/grid/GridFunctions.h"
+#include "ui/grid/VSFlexGrid.h"
+#include "ui/mail/EMailLinks.h"
+
+namespace zanto {
+
+namespace {
+
+constexpr int DataTypeInteger = 2;
+constexpr int DataTypeLong = 3;
+constexpr int DataTypeDate = 7;
+constexpr int DataTypeString = 8;
+
+struct ColumnDef {
+    const char* key;
+    const char* caption;
+    int width;  // twips
+    int dataType;
+    int alignment;
+    bool hidden;
+};
+constexpr int General = VSFlexGrid::AlignGeneral;
+constexpr int Right = VSFlexGrid::AlignRightCenter;
+constexpr ColumnDef kColumns[] = {
+    {"", "", 285, VSFlexGrid::DataTypeEmpty, General, false},
+    {"LAWRGS", "Regis", 1125, DataTypeLong, General, false},
+    {"LAWNUM", "No.", 450, DataTypeInteger, General, false},
+    {"LAWNAM", "Name", 3795, VSFlexGrid::DataTypeEmpty, General, false},
+    {"LAWST1", "LAWST1", 960, VSFlexGrid::DataTypeEmpty, General, true},
+    {"LAWST2", "LAWST2", 960, VSFlexGrid::DataTypeEmpty, General, true},
+    {"LAWCTY", "LAWCTY", 960, VSFlexGrid::DataTypeEmpty, General, true},
+    {"LAWSTA", "LAWSTA", 960, VSFlexGrid::DataTypeEmpty, General, true},
+    {"LAWZIP", "LAWZIP", 960, VSFlexGrid::DataTypeEmpty, General, true},
+    {"LAWPHN", "Phone", 1485, VSFlexGrid::DataTypeEmpty, Right, false},
+    {"LAWFAX", "Fax", 1485, VSFlexGrid::DataTypeEmpty, Right, false},
+    {"LAWADT", "Last\nAppointed", 1125, DataTypeDate, Right, false},
+    {"LAWEML", "Email", 1440, DataTypeString, General, false},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+
+}  // namespace
+
+// A stored phone number through the mask "(000)000-0000": leading zeros shown, digits beyond ten
+// go in front of the area code.
+static QString FormatPhoneNumber(qint64 number) {
+    QString digits = QString::number(number < 0 ? -number : number).rightJustified(10, '0');
+    const int n = int(digits.size());
+    return QStringLiteral("(%1)%2-%3")
+        .arg(digits.left(n - 7), digits.mid(n - 7, 3), digits.right(4));
+}
+
+void frmHub::buildGrid() {
+    grd_ = new VSFlexGrid(centralWidget());
+    grd_->setObjectName(QStringLiteral("grd"));
+    grd_->setCols(kColumnCount);
+    grd_->setFixedRows(1);
+    grd_->setFixedCols(1);
+    grd_->setRows(1);
+    grd_->setEditable(VSFlexGrid::EditNone);
+    grd_->setSelectionMode(1);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const ColumnDef& d = kColumns[c];
+        grd_->setColKey(c, QString::fromLatin1(d.key));
+        grd_->setTextMatrix(0, c, QString::fromLatin1(d.caption));
+        grd_->setColWidth(c, d.width);
+        grd_->setColDataType(c, d.dataType);
+        grd_->setColAlignment(c, d.alignment);
+        grd_->setColHidden(c, d.hidden);
+    }
+    // Room for the two-line caption of the appointment date.
+    grd_->setRowHeight(0, 2 * grd_->RowHeight(0));
+    connect(grd_, &VSFlexGrid::Click, this, &frmHub::grd_Click);
+    connect(grd_, &VSFlexGrid::DblClick, this, &frmHub::grd_DblClick);
+    connect(grd_, &VSFlexGrid::KeyDown, this, &frmHub::grd_KeyDown);
+    connect(grd_, &VSFlexGrid::MouseDown, this, &frmHub::grd_MouseDown);
+    connect(grd_, &VSFlexGrid::MouseMove, this, &frmHub::grd_MouseMove);
+}
+
+void frmHub::FitEMailColumn() {
+    // The e-mail column takes the room the other columns leave, never less than its width.
+    const int email = grd_->ColIndex(QStringLiteral("LAWEML"));
+    int used = 0;
+    for (int c = 0; c < grd_->Cols(); ++c)
+        if (c != email && !grd_->ColHidden(c))
+            used += grd_->ColWidth(c);
+    const int room = grd_->ClientWidth() - used - 4 * VSFlexGrid::TwipsPerPixel;
+    grd_->setColWidth(email, qMax(1440, room));
+}
+
+void frmHub::LoadResults(const QString& Statement, const QVariantList& Parameters) {
+    BeginGridLoad(this, grd_, true, true, false);
+    cmdPrint_->setEnabled(false);
+    emailAllTag_.clear();
+    conditionRefused_ = false;
+
+    adoLAWADR_->setSQL(Statement);
+    adoLAWADR_->Execute(QString(), Parameters);
+    if (!adoLAWADR_->SQL().isEmpty() && !adoLAWADR_->EOF()) {
+        int count = 0;
+        int limit = 100;
+        const auto text = [this](const char* name) {
+            return adoLAWADR_->FieldValue(QLatin1String(name)).toString();
+        };
+        const auto number = [this](const char* name) {
+            return adoLAWADR_->FieldValue(QLatin1String(name)).toLongLong();
+        };
+        const int emailCol = grd_->ColIndex(QStringLiteral("LAWEML"));
+        while (!adoLAWADR_->EOF()) {
+            const QString email = text("LAWEML");
+            const QStringList cells = {
+                QString(),
+                QString::number(number("LAWRGS")),
+                QString::number(number("LAWNUM")),
+                text("LAWNAM"),
+                text("LAWST1"),
+                text("LAWST2"),
+                text("LAWCTY"),
+                text("LAWSTA"),
+                QString::number(number("LAWZIP")),
+                FormatPhoneNumber(number("LAWPHN")),
+                FormatPhoneNumber(number("LAWFAX")),
+                NumberToDate(qint32(number("LAWADT")), QStringLiteral("####/##/##"),
+                             QStringLiteral("MM/dd/yyyy"))
+                    .toString(),
+                email,
+            };
+            grd_->AddItem(cells.join(QLatin1Char('\t')));
+            ++count;
+            const int row = grd_->Rows() - 1;
+            grd_->setCell(VSFlexGrid::CellForeColor, row, grd_->FixedCols(), row, grd_->Cols() - 1,
+                          ReadOnlyForeColor);
+            StyleLinkCell(grd_, row, emailCol);
+            if (!email.isEmpty()) {
+                if (!emailAllTag_.isEmpty())
+                    emailAllTag_ += QLatin1Char(';');
+                emailAllTag_ += email;
+            }
+            if (count >= limit) {
+                const auto answer = MessageBox::show(
+                    this, QStringLiteral("%1 hits loaded--terminate search?.").arg(count),
+                    QStringLiteral("Search"), MessageBox::Buttons::YesNo, MessageBox::Icon::None,
+                    MessageBox::Answer::Yes);
+                if (answer == MessageBox::Answer::Yes)
+                    break;
+                limit += 100;
+            }
+            adoLAWADR_->MoveNext();
+        }
+    }
+    // A refused condition has been explained already, and a hub closing after an error has
+    // shown it: "No record found." would only confuse then.
+    EndGridLoad(this, grd_, !conditionRefused_ && !tmrUnload_->isActive(), false, true);
+    cmdPrint_->setEnabled(grd_->Rows() > grd_->FixedRows());
+}
+
+void frmHub::cmdShowAppointedCounsel_Click() {
+    LoadResults(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWADT>0 Order By LAWADT"));
+}
+
+void frmHub::grd_Click() {
+    const int col = grd_->Col();
+    if (col == grd_->ColIndex(QStringLiteral("LAWEML")) &&
+        !grd_->TextMatrix(grd_->Row(), col).isEmpty())
+        mnuPopEMail_Click();
+}
+
+void frmHub::grd_DblClick() {
+    const int row = grd_->Row();
+    if (row < grd_->FixedRows() || row > grd_->Rows() - 1)
+        return;
+    PreparePopupMenu(row);
+    if (mnuPopEdit_->isEnabled() && mnuPop_->isEnabled()) {
+        SelectedRegis = qint32(grd_->ValueMatrix(row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
+        SelectedAddressNo =
+            qint16(grd_->ValueMatrix(row, grd_->ColIndex(QStringLiteral("LAWNUM"))));
+        QueuePopupCommand(mnuPopEdit_);
+    }
+}
+
+void frmHub::grd_KeyDown(int& KeyCode, int Shift) {
+    if (KeyCode == 93 || (KeyCode == 121 && Shift == 1))
+        ShowPopupMenu(grd_->Row(), false);
+}
+
+void frmHub::grd_MouseDown(int Button, int, int, int Y) {
+    if (Button == 2 && Y > grd_->RowPos(grd_->FixedRows()))
+        ShowPopupMenu(grd_->MouseRow(), true);
+}
+
+void frmHub::grd_MouseMove(int, int, int, int) {
+    SetLinkCursor(grd_, grd_->ColIndex(QStringLiteral("LAWEML")), -1);
+}
+
+}  // namespace zanto

@@ -1,0 +1,468 @@
+#include "frmEditRegis.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+
+#include "api/clsDefaultProsecutors.h"
+#include "data/Database.h"
+#include "data/DatabaseTransaction.h"
+#include "data/ErrorPresenter.h"
+#include "data/clsAS400Query.h"
+#include "renumber/RegisApply.h"
+#include "renumber/RegisPreview.h"
+#include "ui/controls/CheckBox.h"
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/MailSlot.h"
+#include "ui/controls/ProgressBar.h"
+#include "ui/forms/MessageBox.h"
+#include "ui/grid/GridColors.h"
+#include "ui/grid/GridFunctions.h"
+#include "ui/grid/VSFlexGrid.h"
+
+namespace zanto {
+
+namespace {
+
+// The grid's columns, in order: key, header, width in twips, alignment, data type, hidden.
+struct ColumnDef {
+    const char* key;
+    const char* header;
+    int width;
+    int alignment;
+    int dataType;
+    bool hidden;
+};
+constexpr int DataTypeLong = 3;
+constexpr ColumnDef kColumns[] = {
+    {"RCDTYP", "Record", 1200, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, true},
+    {"RCDCNT", "Count", 720, VSFlexGrid::AlignRightCenter, DataTypeLong, false},
+    {"OLDRGS", "Old Regis.", 1200, VSFlexGrid::AlignRightCenter, DataTypeLong, true},
+    {"OLDNAM", "Old Name", 3405, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, false},
+    {"NEWNAM", "New Name", 3405, VSFlexGrid::AlignLeftCenter, VSFlexGrid::DataTypeEmpty, false},
+    {"NEWRGS", "New Regis.", 1200, VSFlexGrid::AlignRightCenter, DataTypeLong, false},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+
+const char* const kCaption = "Change Attorney Registration ";
+
+}  // namespace
+
+frmEditRegis::frmEditRegis(QWidget* parent)
+    : QDialog(parent),
+      grd_(new VSFlexGrid(this)),
+      cboAttorneys_(new ComboBox(this)),
+      chkDeleteAttorney_(new CheckBox(this)),
+      cmdSave_(new QPushButton(tr("&Save"), this)),
+      cmdExit_(new QPushButton(tr("E&xit"), this)),
+      prgBar_(new ProgressBar(this)),
+      tmrUnload_(new QTimer(this)),
+      mailslot_(new MailSlot(this)) {
+    setObjectName(QStringLiteral("frmEditRegis"));
+    grd_->setObjectName(QStringLiteral("grd"));
+    cboAttorneys_->setObjectName(QStringLiteral("cboAttorneys"));
+    chkDeleteAttorney_->setObjectName(QStringLiteral("chkDeleteAttorney"));
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdExit_->setObjectName(QStringLiteral("cmdExit"));
+    prgBar_->setObjectName(QStringLiteral("prgBar"));
+    tmrUnload_->setObjectName(QStringLiteral("tmrUnload"));
+    mailslot_->setObjectName(QStringLiteral("mailslot"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+
+    // The grid as designed: one header row, no fixed column, edited by keyboard and mouse; the
+    // grid is shown once loaded.
+    grd_->setCols(kColumnCount);
+    grd_->setFixedRows(1);
+    grd_->setFixedCols(0);
+    grd_->setRows(1);
+    grd_->setEditable(VSFlexGrid::EditKeyboardMouse);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const ColumnDef& d = kColumns[c];
+        grd_->setColKey(c, QString::fromLatin1(d.key));
+        grd_->setTextMatrix(0, c, QString::fromLatin1(d.header));
+        grd_->setColWidth(c, d.width);
+        grd_->setColAlignment(c, d.alignment);
+        grd_->setColDataType(c, d.dataType);
+        grd_->setColHidden(c, d.hidden);
+    }
+    grd_->setVisible(false);
+
+    // The attorney picker edits the New Name cells in place; it is not shown otherwise.
+    cboAttorneys_->setSetting(
+        QStringLiteral("recordsource"),
+        QStringLiteral("Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From "
+                       "LEXLIB.LAWIDX Where LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By "
+                       "LAWNAM,LAWRGS"));
+    cboAttorneys_->setSetting(QStringLiteral("maxlength"), 35);
+    cboAttorneys_->setSetting(QStringLiteral("datafieldtodisplay"), 1);
+    cboAttorneys_->hide();
+
+    chkDeleteAttorney_->setValuetype(CheckBox::Boolean);
+    chkDeleteAttorney_->setCaption(tr("Delete attorney record after re-numbering"));
+    chkDeleteAttorney_->setEnabled(false);
+    cmdSave_->setEnabled(false);
+    cmdSave_->setAutoDefault(false);
+    cmdExit_->setAutoDefault(false);
+
+    tmrUnload_->setSingleShot(true);
+    tmrUnload_->setInterval(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkDeleteAttorney_);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave_);
+    buttons->addWidget(cmdExit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grd_, 1);
+    layout->addLayout(buttons);
+
+    // Each column at least as wide as its (bold) caption in the screen's font; the window wide
+    // enough for the shown columns and the vertical scroll bar.
+    QFont bold = grd_->font();
+    bold.setBold(true);
+    const QFontMetrics captions(bold);
+    int pixels = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int caption = captions.horizontalAdvance(grd_->TextMatrix(0, c)) + 10;
+        const int width = std::max(kColumns[c].width / VSFlexGrid::TwipsPerPixel, caption);
+        grd_->setColWidth(c, width * VSFlexGrid::TwipsPerPixel);
+        if (!kColumns[c].hidden)
+            pixels += width;
+    }
+    pixels += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grd_->frameWidth() + 2;
+    const QMargins m = layout->contentsMargins();
+    resize(pixels + m.left() + m.right(), 280);
+
+    connect(grd_, &VSFlexGrid::BeforeEdit, this, &frmEditRegis::grd_BeforeEdit);
+    connect(grd_, &VSFlexGrid::KeyPress, this, &frmEditRegis::grd_KeyPress);
+    connect(grd_, &VSFlexGrid::CellChanged, this, &frmEditRegis::grd_CellChanged);
+    connect(cboAttorneys_, &ComboBox::ListOpening, this, &frmEditRegis::cboAttorneys_ListOpening);
+    connect(cboAttorneys_, &ComboBox::ItemSelected, this, &frmEditRegis::cboAttorneys_ItemSelected);
+    connect(cboAttorneys_, &ComboBox::Change, this, &frmEditRegis::cboAttorneys_Change);
+    connect(cboAttorneys_, &ComboBox::EditDone, this, &frmEditRegis::cboAttorneys_EditDone);
+    connect(cmdSave_, &QPushButton::clicked, this, &frmEditRegis::cmdSave_Click);
+    connect(cmdExit_, &QPushButton::clicked, this, &frmEditRegis::cmdExit_Click);
+    connect(tmrUnload_, &QTimer::timeout, this, &frmEditRegis::tmrUnload_Timer);
+}
+
+frmEditRegis::~frmEditRegis() {
+    Form_Unload();
+}
+
+void frmEditRegis::setParentHandle(qint32 handle) {
+    parentHandle_ = handle;
+    mailslot_->setParentHandle(handle);
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+}
+
+int frmEditRegis::Column(const char* key) const {
+    return grd_->ColIndex(QString::fromLatin1(key));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load, preview and closing
+
+void frmEditRegis::Form_Load() {
+    setWindowTitle(QStringLiteral("PC/TELO - ") + QString::fromLatin1(kCaption) +
+                   QStringLiteral(" - ") + QString::number(oldRegis_));
+    SetGridDefaultColors(grd_, true);
+    adoMASTER = new clsAS400Query(this);
+    adoMASTER->setObjectName(QStringLiteral("adoMASTER"));
+    connect(adoMASTER, &clsAS400Query::Error, this,
+            [this](qint32&, QString&) { adoMASTER_Error(); });
+    DefaultProsecutors = new clsDefaultProsecutors(this);
+    connect(DefaultProsecutors, &clsDefaultProsecutors::Error, this,
+            [this](qint32& number, QString& text) { DefaultProsecutors_Error(number, text); });
+    cboAttorneys_->setGrid(grd_);
+    cboAttorneys_->setSetting(
+        QStringLiteral("headercaptions"),
+        QStringLiteral("Regis.\tAttorney\tActive\tStreet 1\tStreet 2\tCity\tState\tZip"));
+    grd_->setVisible(true);
+    if (!LoadAffectedRecords())
+        tmrUnload_->start();
+    chkDeleteAttorney_->setEnabled(false);
+}
+
+bool frmEditRegis::LoadAffectedRecords() {
+    loading_ = true;
+    loadFailed_ = false;
+    BeginGridLoad(this, grd_, false, true, false);
+    const int typeCol = Column("RCDTYP");
+    const int countCol = Column("RCDCNT");
+    adoMASTER->Execute(PreviewStatement(), {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
+    const bool found = !adoMASTER->EOF();
+    const QChar tab(u'\t');
+    while (!adoMASTER->EOF() && !loadFailed_) {
+        const QString type = adoMASTER->FieldValue(QStringLiteral("RCDTYP")).toString();
+        const QVariant regis = adoMASTER->FieldValue(QStringLiteral("MASATR"));
+        const QString name = adoMASTER->FieldValue(QStringLiteral("MASATY")).toString();
+        const qint64 count = adoMASTER->FieldValue(QStringLiteral("RCDCNT")).toLongLong();
+        const QString key = GroupKey(regis, name);
+        const int row = grd_->FindRow(key);
+        if (row >= grd_->FixedRows()) {
+            grd_->setTextMatrix(row, typeCol,
+                                grd_->TextMatrix(row, typeCol) + QLatin1Char(',') + type);
+            grd_->setTextMatrix(row, countCol,
+                                QString::number(qint64(grd_->ValueMatrix(row, countCol)) + count));
+        } else {
+            grd_->AddItem(type + tab + QString::number(count) + tab +
+                          QString::number(regis.toLongLong()) + tab + name);
+            grd_->setRowData(grd_->Rows() - 1, key);
+        }
+        adoMASTER->MoveNext();
+    }
+    adoMASTER->CloseQuery();
+    // After a failed statement the error has been shown; an empty preview is not reported too.
+    EndGridLoad(this, grd_, !loadFailed_, true, true);
+    if (grd_->Rows() > grd_->FixedRows()) {
+        // The picked attorneys read in the grid's own colour, apart from what was found; the
+        // clerk starts on the first row's New Name, where typing opens the attorney picker.
+        grd_->setCell(VSFlexGrid::CellForeColor, grd_->FixedRows(), Column("NEWNAM"),
+                      grd_->Rows() - 1, Column("NEWRGS"), QVariant());
+        grd_->Select(grd_->FixedRows(), Column("NEWNAM"));
+    }
+    loading_ = false;
+    return found && !loadFailed_;
+}
+
+void frmEditRegis::cmdExit_Click() {
+    close();
+}
+
+void frmEditRegis::tmrUnload_Timer() {
+    tmrUnload_->stop();
+    done(QDialog::Rejected);
+}
+
+void frmEditRegis::done(int result) {
+    QDialog::done(result);
+    Form_Unload();
+}
+
+void frmEditRegis::Form_Unload() {
+    if (unloaded_ || !loaded_)
+        return;
+    unloaded_ = true;
+    tmrUnload_->stop();
+    delete adoMASTER;
+    adoMASTER = nullptr;
+    delete DefaultProsecutors;
+    DefaultProsecutors = nullptr;
+}
+
+void frmEditRegis::adoMASTER_Error() {
+    adoMASTER->ShowError(this);
+    if (loading_)
+        loadFailed_ = true;
+    if (saving_)
+        saveFailed_ = true;
+    tmrUnload_->start();
+}
+
+void frmEditRegis::DefaultProsecutors_Error(qint32 number, const QString& text) {
+    ErrorPresenter::present(this, number, text);
+    if (saving_)
+        saveFailed_ = true;
+    tmrUnload_->start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picking the new attorney
+
+void frmEditRegis::grd_KeyPress(int& KeyAscii) {
+    // A key typed on a cell starts its editing; the picker that takes the cell over gets it.
+    startKey_ = QChar(char16_t(KeyAscii));
+    QTimer::singleShot(0, this, [this] { startKey_ = QChar(); });
+}
+
+void frmEditRegis::grd_BeforeEdit(int Row, int Col, bool& Cancel) {
+    const QChar key = startKey_;
+    startKey_ = QChar();
+    if (Col != Column("NEWNAM") || Row < grd_->FixedRows()) {
+        Cancel = true;
+        return;
+    }
+    editStartRegis_ = grd_->TextMatrix(Row, Column("NEWRGS"));
+    pickedInEdit_ = false;
+    cboAttorneys_->BeginCellEdit();
+    if (!key.isNull() && cboAttorneys_->editor()->hasFocus()) {
+        QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
+        QKeyEvent release(QEvent::KeyRelease, key.toUpper().unicode(), Qt::NoModifier,
+                          QString(key));
+        QApplication::sendEvent(cboAttorneys_->editor(), &press);
+        QApplication::sendEvent(cboAttorneys_->editor(), &release);
+    }
+}
+
+void frmEditRegis::cboAttorneys_ListOpening() {
+    const int row = grd_->Row();
+    const int regisCol = Column("NEWRGS");
+    if (cboAttorneys_->Text().isEmpty() || grd_->ValueMatrix(row, regisCol) <= 0 ||
+        cboAttorneys_->ListCount() < 1)
+        return;
+    const int found =
+        cboAttorneys_->FindItem(grd_->TextMatrix(row, regisCol),
+                                cboAttorneys_->ColumnIndex(QStringLiteral("LAWRGS")), 0, 0);
+    if (found > 0)
+        cboAttorneys_->setListIndex(found);
+}
+
+void frmEditRegis::cboAttorneys_ItemSelected() {
+    const LookupItem chosen = cboAttorneys_->SelectedItem();
+    const int row = grd_->Row();
+    pickedInEdit_ = true;
+    grd_->setTextMatrix(row, Column("NEWRGS"),
+                        QString::number(chosen[QStringLiteral("LAWRGS")].toLongLong()));
+    grd_->setTextMatrix(row, Column("NEWNAM"), chosen[QStringLiteral("LAWNAM")].toString());
+    cmdSave_->setEnabled(true);
+}
+
+void frmEditRegis::cboAttorneys_Change() {
+    if (!cboAttorneys_->isEditingCell() || !cboAttorneys_->Text().trimmed().isEmpty())
+        return;
+    grd_->setTextMatrix(grd_->Row(), Column("NEWRGS"), QString());
+}
+
+void frmEditRegis::cboAttorneys_EditDone() {
+    // A name shows only with the number it stands for: an edit left without a choice keeps (or
+    // gets back) the attorney the row had; an emptied cell has none.
+    const int row = grd_->Row();
+    const int regisCol = Column("NEWRGS");
+    const int nameCol = Column("NEWNAM");
+    if (grd_->TextMatrix(row, nameCol).trimmed().isEmpty())
+        grd_->setTextMatrix(row, regisCol, QString());
+    else if (!pickedInEdit_)
+        grd_->setTextMatrix(row, regisCol, editStartRegis_);
+    if (grd_->TextMatrix(row, regisCol).isEmpty())
+        grd_->setTextMatrix(row, nameCol, QString());
+    pickedInEdit_ = false;
+}
+
+void frmEditRegis::grd_CellChanged(int Row, int Col) {
+    Q_UNUSED(Row);
+    if (Col == Column("NEWRGS") && !loading_)
+        UpdateDeleteOption();
+}
+
+void frmEditRegis::UpdateDeleteOption() {
+    // Only when every group goes to another attorney may the old one be deleted.
+    const int regisCol = Column("NEWRGS");
+    bool available = grd_->Rows() > grd_->FixedRows();
+    for (int row = grd_->FixedRows(); row < grd_->Rows() && available; ++row) {
+        const qint32 regis = qint32(grd_->ValueMatrix(row, regisCol));
+        if (regis == 0 || regis == oldRegis_)
+            available = false;
+    }
+    chkDeleteAttorney_->setEnabled(available);
+    if (!available)
+        chkDeleteAttorney_->setValue(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Apply
+
+void frmEditRegis::ApplyRecordType(int Row, const QString& RecordType) {
+    const RenumberRow row{
+        grd_->TextMatrix(Row, Column("RCDTYP")), qint32(grd_->ValueMatrix(Row, Column("OLDRGS"))),
+        grd_->TextMatrix(Row, Column("OLDNAM")), qint32(grd_->ValueMatrix(Row, Column("NEWRGS"))),
+        grd_->TextMatrix(Row, Column("NEWNAM"))};
+    const auto update = UpdateFor(RecordType, row, userID_,
+                                  QDate::currentDate().toString(QStringLiteral("MMddyyyy")));
+    if (!update)
+        return;
+    prgBar_->setText(update->ProgressText);
+    adoMASTER->Execute(update->Statement, update->Params);
+}
+
+void frmEditRegis::cmdSave_Click() {
+    if (!adoMASTER)
+        return;
+    // The bar covers Exit while the run lasts.
+    prgBar_->ShowAt(grd_->Rows() - grd_->FixedRows(), cmdExit_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    saving_ = true;
+    saveFailed_ = false;
+    bool deleted = false;
+    {
+        DatabaseTransaction transaction;
+        if (!transaction.isActive()) {
+            const QSqlError e = Database::lastError();
+            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            saveFailed_ = true;
+        }
+        for (int r = grd_->FixedRows(); r < grd_->Rows() && !saveFailed_; ++r) {
+            const RenumberRow row{grd_->TextMatrix(r, Column("RCDTYP")),
+                                  qint32(grd_->ValueMatrix(r, Column("OLDRGS"))),
+                                  grd_->TextMatrix(r, Column("OLDNAM")),
+                                  qint32(grd_->ValueMatrix(r, Column("NEWRGS"))),
+                                  grd_->TextMatrix(r, Column("NEWNAM"))};
+            if (IsRowChanged(row)) {
+                for (const QString& code : RecordTypeCodes(row.RecordTypes)) {
+                    ApplyRecordType(r, code);
+                    if (saveFailed_)
+                        break;
+                }
+                if (!saveFailed_)
+                    DefaultProsecutors->ReNumber(row.OldRegis, 0, row.NewRegis, 0);
+            }
+            prgBar_->setValue(prgBar_->Value() + 1);
+        }
+
+        if (!saveFailed_ && chkDeleteAttorney_->isChecked()) {
+            adoMASTER->Execute(ReferenceCountStatement(),
+                               {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
+            while (!adoMASTER->EOF()) {
+                if (adoMASTER->FieldValue(QStringLiteral("RCDCNT")).toLongLong() > 0) {
+                    chkDeleteAttorney_->setValue(false);
+                    break;
+                }
+                adoMASTER->MoveNext();
+            }
+            adoMASTER->CloseQuery();
+            if (!saveFailed_ && chkDeleteAttorney_->isChecked()) {
+                DefaultProsecutors->Delete(oldRegis_, 0);
+                if (!saveFailed_)
+                    deleted = adoMASTER->Execute(DeleteAttorneyStatement(), {oldRegis_}) > 0 &&
+                              !saveFailed_;
+            }
+        }
+
+        if (!saveFailed_ && !transaction.commit()) {
+            const QSqlError e = Database::lastError();
+            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            saveFailed_ = true;
+            tmrUnload_->start();
+        }
+        // Leaving the block rolls back whatever a failed run has written.
+    }
+    saving_ = false;
+    QApplication::restoreOverrideCursor();
+    prgBar_->hide();
+    if (saveFailed_)
+        return;  // the error has been shown; the unload timer closes the window
+
+    if (deleted)
+        MessageBox::show(this, QStringLiteral("Attorney record has been deleted."),
+                         QStringLiteral("Done"), MessageBox::Buttons::OkOnly,
+                         MessageBox::Icon::None);
+    mailslot_->Send(QStringLiteral("SAVE"));
+    MessageBox::show(this, QStringLiteral("Done"),
+                     QStringLiteral("Change Attorney Registration Number"),
+                     MessageBox::Buttons::OkOnly, MessageBox::Icon::None);
+    done(QDialog::Accepted);
+}
+
+}  // namespace zanto

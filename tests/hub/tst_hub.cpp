@@ -1,0 +1,650 @@
+// The search hub as a clerk meets it on a small court: searching on each tab, the grid's rows and
+// cells, the gestures and pop-up commands, the remembered tab, and the refresh after a save.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "TestDatabase.h"
+#include "api/clsHub.h"
+#include "data/Database.h"
+#include "editor/frmEdit.h"
+#include "hub/frmHub.h"
+#include "suite/GridPrinter.h"
+#include "suite/LabelPrinter.h"
+#include "ui/controls/AlphaMericBox.h"
+#include "ui/controls/CaseNumber.h"
+#include "ui/controls/MailSlot.h"
+#include "ui/controls/MailSlotTransport.h"
+#include "ui/controls/TextSQL.h"
+#include "ui/forms/MessageBox.h"
+#include "ui/grid/GridFunctions.h"
+#include "ui/grid/VSFlexGrid.h"
+#include "ui/mail/EMailLinks.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+namespace {
+
+using Answer = MessageBox::Answer;
+
+void insertAddress(qint32 regis, qint16 number, const QString& name,
+                   const QString& email = QString(), qint64 phone = 0, qint32 appointed = 0) {
+    QVERIFY(TestDatabase::exec(
+        QStringLiteral(
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWST1,LAWST2,LAWCTY,"
+            "LAWSTA,LAWZIP,LAWPHN,LAWFAX,LAWEML,LAWADT,LAWACT) VALUES "
+            "(?,?,?,'1 MAIN ST','','SPRINGFIELD','IL',627011234,?,0,COALESCE(?,''),?,'Y')"),
+        {regis, number, name, phone, email, appointed}));
+}
+
+// The regis numbers of the grid's rows, in order.
+QStringList regisColumn(frmHub* hub) {
+    QStringList out;
+    VSFlexGrid* g = hub->grd();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        out << g->TextMatrix(r, g->ColIndex(QStringLiteral("LAWRGS")));
+    return out;
+}
+
+// Typed where the focus is, as a user types: a case number moves on from part to part.
+void typeInto(QWidget* entry, const QString& text) {
+    entry->setFocus();
+    for (QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+// Runs the actions in the modal window that the next step opens (the hub opens it once its
+// pop-up command runs), then closes it.
+void whenModal(std::function<void(QWidget*)> actions, int triesLeft = 500) {
+    QTimer::singleShot(triesLeft == 500 ? 0 : 5, qApp, [actions, triesLeft] {
+        QPointer<QWidget> w = QApplication::activeModalWidget();
+        if (!w) {
+            if (triesLeft > 0)
+                whenModal(actions, triesLeft - 1);
+            else
+                QTest::qFail("no modal window is open", __FILE__, __LINE__);
+            return;
+        }
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("the window did not appear");
+        actions(w);
+        if (w && w->isVisible()) {
+            if (auto* edit = qobject_cast<frmEdit*>(w.data()))
+                edit->cmdSave()->setEnabled(false);
+            w->close();
+        }
+    });
+}
+
+}  // namespace
+
+class HubTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<frmHub> hub_;
+
+    frmHub* openHub(const QString& user = QStringLiteral("CLERK")) {
+        hub_ = std::make_unique<frmHub>();
+        hub_->setUserID(user);
+        hub_->show();
+        if (!QTest::qWaitForWindowExposed(hub_.get()))
+            return nullptr;
+        // The start-up work has run once the mail slot listens.
+        if (!QTest::qWaitFor([this] { return hub_->mailslot()->Listening(); }))
+            return nullptr;
+        return hub_.get();
+    }
+
+    void search(frmHub* hub, int tab, const QString& text) {
+        hub->tabSearch()->setCurrentIndex(tab);
+        QWidget* entries[] = {hub->txtLAWRGS()->lineEdit(), hub->txtLAWNAM()->lineEdit(),
+                              hub->cas()->part(CaseNumber::YearPart), hub->txtSQL()->textEdit()};
+        typeInto(entries[tab], text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        MailSlotTransport::setDirectory(dir_.path());
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    }
+
+    void init() {
+        QVERIFY(TestDatabase::clear());
+        Database::failStatement(0);
+        QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"))
+            .clear();
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.ARYSEC (SECUSR,SECNAM,SECF50) VALUES ('CLERK','CLERK ONE','Y'),"
+            "('READER','READER TWO','N')")));
+        insertAddress(1001, 1, QStringLiteral("O'BRIEN, PAT"), QStringLiteral("pat@ob.example"),
+                      2175550100, 20240315);
+        insertAddress(1001, 2, QStringLiteral("O'BRIEN, PAT"));
+        insertAddress(1002, 1, QStringLiteral("OBRIEN, SAM"), QStringLiteral("sam@ob.example"));
+        insertAddress(1003, 1, QStringLiteral("O_BRIEN, LEE"));
+        insertAddress(1004, 1, QStringLiteral("SMITH, ANN"), QStringLiteral("ann@smith.example"));
+    }
+
+    void cleanup() { hub_.reset(); }
+
+    // Each tab's entry typed as a clerk would, Enter pressing its Search button.
+    void searchesAsTyped_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("regis");
+        QTest::newRow("registration number lists every address")
+            << 0 << "1001" << QStringList{"1001", "1001"};
+        QTest::newRow("name with a quote") << 1 << "o'b" << QStringList{"1001", "1001"};
+        QTest::newRow("underscore is a letter, not a wildcard") << 1 << "O_" << QStringList{"1003"};
+        QTest::newRow("name prefix by name, number, address")
+            << 1 << "O" << QStringList{"1001", "1001", "1002", "1003"};
+        QTest::newRow("own condition") << 3 << "LAWRGS >= 1003" << QStringList{"1003", "1004"};
+        QTest::newRow("own condition with its own order")
+            << 3 << "LAWRGS > 1001 ORDER BY LAWRGS DESC" << QStringList{"1004", "1003", "1002"};
+    }
+    void searchesAsTyped() {
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, regis);
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, tab, typed);
+        QCOMPARE(regisColumn(hub), regis);
+        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(hub->grd()->isVisible());
+        QVERIFY(hub->cmdPrint()->isEnabled());
+    }
+
+    void searchButtonsFollowTheEntries() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        hub->tabSearch()->setCurrentIndex(1);
+        QVERIFY(!hub->cmdSearch(1)->isEnabled());
+        typeInto(hub->txtLAWNAM()->lineEdit(), QStringLiteral("   "));
+        QVERIFY(!hub->cmdSearch(1)->isEnabled());  // blanks only
+        hub->tabSearch()->setCurrentIndex(0);
+        QVERIFY(!hub->cmdSearch(0)->isEnabled());
+        typeInto(hub->txtLAWRGS()->lineEdit(), QStringLiteral("0"));
+        QVERIFY(!hub->cmdSearch(0)->isEnabled());
+        typeInto(hub->txtLAWRGS()->lineEdit(), QStringLiteral("7"));
+        QVERIFY(hub->cmdSearch(0)->isEnabled());
+    }
+
+    void nothingFound() {
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 1, QStringLiteral("ZZ"));
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().at(0).text, QStringLiteral("No record found."));
+        QCOMPARE(boxes.shown().at(0).title, QStringLiteral("ZANTOAttorney - Search"));
+        QVERIFY(!hub->grd()->isVisible());
+        QVERIFY(!hub->cmdPrint()->isEnabled());
+    }
+
+    // The case search reads the master of the case type's kind, the prosecutor of a criminal
+    // case and the appointments; each attorney once, by name; "E&mail all" then offered.
+    void caseSearch_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("regis");
+        QTest::newRow("criminal: record, prosecutor, appointed")
+            << "CF" << QStringList{"1001", "1002", "1004"};
+        QTest::newRow("civil: record and appointed") << "CH" << QStringList{"1003", "1004"};
+    }
+    void caseSearch() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, regis);
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCRM (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASSAR) VALUES "
+            "(2019,'CF',123,'P',1,1002,1001),(2019,'CF',124,'P',1,1003,0)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCIV (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR) VALUES "
+            "(2019,'CH',123,'P',1,1003)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.ATYDTA (ATYYER,ATYTYP,ATYSEQ,ATYLTP,ATYLIT,ATYRGS) VALUES "
+            "(2019,'CF',123,'P',1,1004),(2019,'CF',123,'D',1,1002),(2019,'CH',123,'P',1,1004)")));
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        QVERIFY(!hub->mnuAppToolsEMailAll()->isEnabled());
+        search(hub, 2, QStringLiteral("2019") + type + QStringLiteral("123"));
+        QCOMPARE(regisColumn(hub), regis);
+        QVERIFY(hub->mnuAppToolsEMailAll()->isEnabled());
+        // Another tab switches bulk e-mail off again.
+        hub->tabSearch()->setCurrentIndex(0);
+        QVERIFY(!hub->mnuAppToolsEMailAll()->isEnabled());
+    }
+
+    // The free condition runs as one statement that only reads.
+    void conditionThatWouldWrite_data() {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("postgresOnly");
+        QTest::newRow("second statement") << "LAWRGS=1001; DELETE FROM LEXLIB.LAWADR" << false;
+        QTest::newRow("second statement after a text")
+            << "LAWNAM='A;'; DELETE FROM LEXLIB.LAWADR" << false;
+        QTest::newRow("function that writes") << "LAWRGS > nextval('hubseq')" << true;
+    }
+    void conditionThatWouldWrite() {
+        QFETCH(QString, condition);
+        QFETCH(bool, postgresOnly);
+        if (postgresOnly && currentEngine() != Engine::PostgreSql)
+            QSKIP("a PostgreSQL function");
+        if (postgresOnly)
+            QVERIFY(QSqlQuery(Database::connection())
+                        .exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS hubseq")));
+        const QStringList before = TestDatabase::rows(
+            postgresOnly ? QStringLiteral("SELECT last_value, is_called FROM hubseq")
+                         : QStringLiteral("SELECT 0"));
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 3, condition);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWADR")),
+                 QStringList{"5"});
+        if (postgresOnly)
+            QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT last_value, is_called FROM hubseq")),
+                     before);
+        QCOMPARE(boxes.shown().size(), 1);  // the user is told why nothing ran
+        QVERIFY(boxes.shown().at(0).text != QLatin1String("No record found."));
+        QVERIFY(hub->isVisible());
+        QVERIFY(!hub->cmdPrint()->isEnabled());
+    }
+
+    void conditionThatFails() {
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 3, QStringLiteral("LAWRGS = 'x' + LAWNAM + NOSUCH"));
+        // Whether the control or the engine refused it, the hub stays open with an empty grid.
+        QVERIFY(!boxes.shown().isEmpty());
+        QVERIFY(hub->isVisible());
+        QCOMPARE(hub->grd()->Rows(), hub->grd()->FixedRows());
+        boxes.takeShown();
+        search(hub, 3, QStringLiteral(")"));  // not a condition: the control says so
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Error"));
+    }
+
+    void errorElsewhereClosesTheHub() {
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        Database::failStatement(1);
+        search(hub, 1, QStringLiteral("O"));
+        QCOMPARE(boxes.shown().size(), 1);
+        QTRY_VERIFY(!hub->isVisible());
+
+        // A failed lookup of the user's right: the error, and the hub closes at once.
+        boxes.takeShown();
+        hub_ = std::make_unique<frmHub>();
+        hub_->setUserID(QStringLiteral("CLERK"));
+        Database::failStatement(1);
+        hub_->show();
+        QCOMPARE(boxes.shown().size(), 1);
+        QTRY_VERIFY(!hub_->isVisible());
+    }
+
+    void gridCells() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 0, QStringLiteral("1001"));
+        VSFlexGrid* g = hub->grd();
+        const auto cell = [g](int row, const char* key) {
+            return g->TextMatrix(row, g->ColIndex(QLatin1String(key)));
+        };
+        QCOMPARE(cell(1, "LAWNAM"), QStringLiteral("O'BRIEN, PAT"));
+        QCOMPARE(cell(1, "LAWPHN"), QStringLiteral("(217)555-0100"));
+        QCOMPARE(cell(1, "LAWFAX"), QStringLiteral("(000)000-0000"));
+        QCOMPARE(cell(1, "LAWADT"), QStringLiteral("03/15/2024"));
+        QCOMPARE(cell(2, "LAWADT"), QString());
+        QCOMPARE(cell(1, "LAWZIP"), QStringLiteral("627011234"));
+        const int email = g->ColIndex(QStringLiteral("LAWEML"));
+        QCOMPARE(g->Cell(VSFlexGrid::CellForeColor, 1, email).toUInt(), LinkForeColor);
+        QVERIFY(g->Cell(VSFlexGrid::CellFontUnderline, 1, email).toBool());
+        QCOMPARE(g->Cell(VSFlexGrid::CellForeColor, 2, email).toUInt(), ReadOnlyForeColor);
+        QCOMPARE(g->Cell(VSFlexGrid::CellForeColor, 1, 3).toUInt(), ReadOnlyForeColor);
+        QVERIFY(g->ColHidden(g->ColIndex(QStringLiteral("LAWNUM"))));
+        QVERIFY(g->ColHidden(g->ColIndex(QStringLiteral("LAWST1"))));
+        hub->mnuAppViewSequence()->trigger();
+        QVERIFY(!g->ColHidden(g->ColIndex(QStringLiteral("LAWNUM"))));
+
+        // The hand over an address, and a click on it starts an e-mail.
+        LinkOpener::TestHook links;
+        const QPoint at = g->cellRect(1, email).center();
+        QTest::mouseMove(g->viewport(), at);
+        QTRY_COMPARE(g->MousePointer(), int(VSFlexGrid::PointerHand));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(links.opened().size(), 1);
+        QCOMPARE(links.opened().at(0).target, QStringLiteral("mailto:pat@ob.example"));
+        QTest::mouseMove(g->viewport(), g->cellRect(2, email).center());
+        QTRY_COMPARE(g->MousePointer(), int(VSFlexGrid::PointerDefault));
+    }
+
+    void appointedCounselAndAddressList() {
+        insertAddress(1005, 1, QStringLiteral("ZED, AL"), QStringLiteral("al@zed.example"), 0,
+                      20200101);
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        QTest::mouseClick(hub->cmdShowAppointedCounsel(), Qt::LeftButton);
+        QCOMPARE(regisColumn(hub), (QStringList{"1005", "1001"}));  // oldest appointment first
+        QCOMPARE(hub->EMailAllRecipients(), QStringLiteral("al@zed.example;pat@ob.example"));
+    }
+
+    void terminateQuestionEveryHundredRows() {
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM LEXLIB.LAWADR")));
+        for (int i = 0; i < 250; ++i)
+            insertAddress(5000 + i, 1, QStringLiteral("BULK %1").arg(i, 3, 10, QLatin1Char('0')));
+        MessageBox::TestHook boxes;
+        boxes.queue(Answer::No);
+        boxes.queue(Answer::No);
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 1, QStringLiteral("BULK"));
+        QCOMPARE(boxes.shown().size(), 2);
+        QCOMPARE(boxes.shown().at(0).text, QStringLiteral("100 hits loaded--terminate search?."));
+        QCOMPARE(boxes.shown().at(1).text, QStringLiteral("200 hits loaded--terminate search?."));
+        QCOMPARE(boxes.shown().at(0).defaultButton, Answer::Yes);
+        QCOMPARE(hub->grd()->Rows() - 1, 250);
+        boxes.takeShown();
+        boxes.queue(Answer::Yes);
+        QTest::mouseClick(hub->cmdSearch(1), Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(hub->grd()->Rows() - 1, 100);
+    }
+
+    // A double click edits the address, or only shows it to a user without the right.
+    void doubleClickOpensTheEditor_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("user with the right edits") << "CLERK"
+                                                   << "*UPDATE";
+        QTest::newRow("view-only user views") << "READER"
+                                              << "*VIEW";
+    }
+    void doubleClickOpensTheEditor() {
+        QFETCH(QString, user);
+        QFETCH(QString, mode);
+        frmHub* hub = openHub(user);
+        QVERIFY(hub);
+        QCOMPARE(hub->mnuAppFileNew()->isEnabled(), user == QLatin1String("CLERK"));
+        QCOMPARE(hub->mnuPopUpdateRegis()->isVisible(), user == QLatin1String("CLERK"));
+        search(hub, 0, QStringLiteral("1001"));
+        QString seen;
+        qint32 regis = 0;
+        qint16 number = 0;
+        whenModal([&](QWidget* w) {
+            auto* edit = qobject_cast<frmEdit*>(w);
+            QVERIFY(edit);
+            seen = edit->EditMode();
+            regis = edit->AttorneyRegis();
+            number = edit->AttorneyAddressNo();
+        });
+        VSFlexGrid* g = hub->grd();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(2, 3).center());
+        QTRY_COMPARE(seen, mode);
+        QCOMPARE(regis, 1001);
+        QCOMPARE(number, qint16(2));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The pop-up opens from the keyboard and at a right click on a data row, not on the header.
+    void popupGestures() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 0, QStringLiteral("1001"));
+        VSFlexGrid* g = hub->grd();
+        int opened = 0;
+        const auto closeMenu = [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                if (QApplication::activePopupWidget() == hub->mnuPop()) {
+                    ++opened;
+                    hub->mnuPop()->close();
+                }
+            });
+        };
+        closeMenu();
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(2, 3).center());
+        QCOMPARE(opened, 1);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(!hub->mnuPopEMail()->isEnabled());  // the row has no address
+        closeMenu();
+        QTest::keyClick(g, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(opened, 2);
+        closeMenu();
+        QTest::keyClick(g, Qt::Key_Menu);
+        QCOMPARE(opened, 3);
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(0, 3).center());
+        QTest::qWait(20);
+        QCOMPARE(opened, 3);
+    }
+
+    void popupCommands() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 0, QStringLiteral("1001"));
+        LabelPrinter::TestHook labels;
+        GridPrinter::TestHook grids;
+        hub->PreparePopupMenu(1);
+        hub->mnuPopPrintEnvelope()->trigger();
+        QTRY_COMPARE(labels.calls().size(), 1);
+        QCOMPARE(labels.calls().at(0).kind, QStringLiteral("Envelope"));
+        QCOMPARE(labels.calls().at(0).name, QStringLiteral("O'BRIEN, PAT"));
+        QCOMPARE(labels.calls().at(0).zip, 627011234);
+        hub->PreparePopupMenu(2);
+        hub->mnuPopPrintLabel()->trigger();
+        QTRY_COMPARE(labels.calls().size(), 2);
+        QCOMPARE(labels.calls().at(1).kind, QStringLiteral("Labels"));
+        QCOMPARE(labels.calls().at(1).addresses.size(), 1);
+        QCOMPARE(labels.calls().at(1).addresses.at(0).Regis, 1001);
+        QCOMPARE(labels.calls().at(1).addresses.at(0).AddressNo, qint16(2));
+        QTest::mouseClick(hub->cmdPrint(), Qt::LeftButton);
+        QCOMPARE(grids.calls().size(), 1);
+        QCOMPARE(grids.calls().at(0).title, QStringLiteral("PC/TELO Attorney Information CLERK"));
+        QCOMPARE(grids.calls().at(0).leftMargin, 720);
+        QVERIFY(grids.calls().at(0).repeatHeaderRows);
+
+        // Change Regis. opens the registration number change for the row's attorney.
+        MessageBox::TestHook boxes;
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCRM (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASATY) VALUES "
+            "(2019,'CF',1,'',0,1001,'O''BRIEN, PAT')")));
+        QString opened;
+        qint32 oldRegis = 0;
+        whenModal([&](QWidget* w) {
+            opened = w->objectName();
+            oldRegis = w->property("OldRegis").toInt();
+        });
+        hub->PreparePopupMenu(1);
+        hub->mnuPopUpdateRegis()->trigger();
+        QTRY_COMPARE(opened, QStringLiteral("frmEditRegis"));
+        QCOMPARE(oldRegis, 1001);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        // New Attorney takes the number typed on the first tab.
+        qint32 proposed = 0;
+        whenModal([&](QWidget* w) { proposed = qobject_cast<frmEdit*>(w)->AttorneyRegis(); });
+        hub->mnuAppFileNew()->trigger();
+        QCOMPARE(proposed, 1001);
+    }
+
+    void emailAllLimit_data() {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("100 addresses go in one e-mail") << 100 << true;
+        QTest::newRow("101 addresses are refused") << 101 << false;
+    }
+    void emailAllLimit() {
+        QFETCH(int, addresses);
+        QFETCH(bool, sent);
+        for (int i = 0; i < addresses; ++i) {
+            insertAddress(7000 + i, 1, QStringLiteral("CASE %1").arg(i, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("a%1@x.example").arg(i));
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("INSERT INTO LEXLIB.ATYDTA (ATYYER,ATYTYP,ATYSEQ,ATYLTP,ATYLIT,"
+                               "ATYRGS) VALUES (2020,'CH',7,'P',1,?)"),
+                {7000 + i}));
+        }
+        MessageBox::TestHook boxes;
+        boxes.queue(Answer::No);  // load on after 100 rows
+        LinkOpener::TestHook links;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        search(hub, 2, QStringLiteral("2020CH7"));
+        boxes.takeShown();
+        hub->mnuAppToolsEMailAll()->trigger();
+        QCOMPARE(links.opened().size(), sent ? 1 : 0);
+        if (sent) {
+            QVERIFY(links.opened().at(0).target.startsWith(QStringLiteral("mailto:a0@x.example;")));
+            QVERIFY(links.opened().at(0).target.endsWith(
+                QStringLiteral("?subject=2020%2DCH%2D000007")));
+        } else {
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().at(0).text,
+                     QStringLiteral("Bulk email is limited to 100 recipients."));
+        }
+    }
+
+    void rememberedTab_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("case tab") << "2" << 2;
+        QTest::newRow("beyond the tabs") << "9" << 0;
+        QTest::newRow("negative") << "-1" << 0;
+    }
+    void rememberedTab() {
+        QFETCH(QString, stored);
+        QFETCH(int, tab);
+        QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"))
+            .setValue(QStringLiteral("Hub/LastTab"), stored);
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        QCOMPARE(hub->tabSearch()->currentIndex(), tab);
+        QTRY_VERIFY(hub->cmdSearch(tab)->isDefault());
+        QWidget* entries[] = {hub->txtLAWRGS(), hub->txtLAWNAM(), hub->cas(), hub->txtSQL()};
+        QTRY_VERIFY(entries[tab]->isAncestorOf(QApplication::focusWidget()));
+
+        // Ctrl+Tab and Ctrl+Shift+Tab from inside an entry, wrapping around; closing remembers.
+        hub->tabSearch()->setCurrentIndex(3);
+        QTest::keyClick(hub->txtSQL()->textEdit(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(hub->tabSearch()->currentIndex(), 0);
+        QTest::keyClick(hub->txtLAWRGS()->lineEdit(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(hub->tabSearch()->currentIndex(), 3);
+        hub->mnuAppEditPreferencesAutoRefresh()->trigger();
+        hub->close();
+        QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
+                           QStringLiteral("ZANTOAttorney"));
+        QCOMPARE(settings.value(QStringLiteral("Hub/LastTab")).toString(), QStringLiteral("3"));
+        QCOMPARE(settings.value(QStringLiteral("Hub/mnuAppEditPreferencesAutoRefresh")).toString(),
+                 QStringLiteral("True"));
+        QCOMPARE(settings.value(QStringLiteral("Hub/mnuAppViewSequence")).toString(),
+                 QStringLiteral("False"));
+    }
+
+    // A name changed and saved in the editor opened from the hub reruns the hub's search.
+    void refreshAfterSaveInTheEditor() {
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        hub->mnuAppEditPreferencesAutoRefresh()->trigger();
+        search(hub, 1, QStringLiteral("SMITH"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        whenModal([](QWidget* w) {
+            auto* edit = qobject_cast<frmEdit*>(w);
+            QVERIFY(edit);
+            edit->txtLAWNAM()->lineEdit()->selectAll();
+            QTest::keyClicks(edit->txtLAWNAM()->lineEdit(), QStringLiteral("SMITHSON, ANN"));
+            QTest::mouseClick(edit->cmdSave(), Qt::LeftButton);
+        });
+        VSFlexGrid* g = hub->grd();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(1, 3).center());
+        QTRY_COMPARE(g->TextMatrix(1, g->ColIndex(QStringLiteral("LAWNAM"))),
+                     QStringLiteral("SMITHSON, ANN"));
+    }
+
+    // "SAVE" from another window reruns the search only with "&Auto Refresh" on, off the SQL tab.
+    void saveMessage_data() {
+        QTest::addColumn<bool>("autoRefresh");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("searched");
+        QTest::newRow("auto refresh on a name search") << true << 1 << "SAVE" << true;
+        QTest::newRow("auto refresh off") << false << 1 << "SAVE" << false;
+        QTest::newRow("on the SQL tab") << true << 3 << "SAVE" << false;
+        QTest::newRow("another message") << true << 1 << "SAVED" << false;
+    }
+    void saveMessage() {
+        QFETCH(bool, autoRefresh);
+        QFETCH(int, tab);
+        QFETCH(QString, message);
+        QFETCH(bool, searched);
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        if (autoRefresh)
+            hub->mnuAppEditPreferencesAutoRefresh()->trigger();
+        search(hub, tab,
+               tab == 1 ? QStringLiteral("SMITH") : QStringLiteral("LAWNAM LIKE 'SMITH%'"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        insertAddress(1005, 1, QStringLiteral("SMITH, BEN"));
+        // A second listener hears the message in the same round of delivery as the hub.
+        MailSlot witness;
+        witness.setListening(true);
+        bool delivered = false;
+        connect(&witness, &MailSlot::MessageReceived, this, [&] { delivered = true; });
+        MailSlot editor;
+        editor.Send(message);
+        QTRY_VERIFY(delivered);
+        QCoreApplication::processEvents();
+        const QStringList expected = searched ? QStringList{"1004", "1005"} : QStringList{"1004"};
+        QCOMPARE(regisColumn(hub), expected);
+    }
+
+    void neverWiderThanItOpened() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        const int width = hub->width();
+        hub->resize(width + 200, hub->height() + 100);
+        QTRY_COMPARE(hub->width(), width);
+        hub->resize(width - 100, hub->height());
+        QTRY_COMPARE(hub->width(), width - 100);
+    }
+
+    void searchOpensIndependentHubs() {
+        clsHub hub;
+        QString user = QStringLiteral("CLERK");
+        hub.Search(user);
+        hub.Search(user);
+        QList<QPointer<frmHub>> hubs;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<frmHub*>(w); h && h->isVisible())
+                hubs << h;
+        QCOMPARE(hubs.size(), 2);
+        QCOMPARE(hubs.at(0)->windowTitle(), QStringLiteral("PC/TELO - Attorney Hub"));
+        for (const auto& h : hubs)
+            h->close();
+        // Each hub releases itself once closed.
+        QTRY_VERIFY(
+            std::all_of(hubs.begin(), hubs.end(), [](const auto& h) { return h.isNull(); }));
+    }
+};
+
+ZANTO_DATABASE_WIDGET_TEST_MAIN(HubTest)
+#include "tst_hub.moc"
