@@ -31,18 +31,9 @@ namespace zanto {
 
 namespace {
 
-// The grid's columns, in order: key, header, width in twips, alignment, data type, hidden.
-struct ColumnDef {
-    const char* key;
-    const char* header;
-    int width;
-    int alignment;
-    int dataType;
-    bool hidden;
-};
 constexpr int DataTypeLong = 3;
 constexpr int DataTypeString = 8;
-constexpr ColumnDef kColumns[] = {
+constexpr GridColumn kColumns[] = {
     {"", "", 2310, VSFlexGrid::AlignLeftCenter, VSFlexGrid::DataTypeEmpty, false},
     {"DFTATYTYP", "DFTATYTYP", 960, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, true},
     {"DFTATYAGN", "DFTATYAGN", 960, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, true},
@@ -85,22 +76,13 @@ frmEditDefaultPros::frmEditDefaultPros(QWidget* parent)
     cmdExit->setAutoDefault(false);
 
     // The grid as designed: one fixed row and column, an outline tree in the fixed column.
-    grd->setCols(kColumnCount);
     grd->setFixedRows(1);
     grd->setFixedCols(1);
     grd->setRows(1);
     grd->setEditable(VSFlexGrid::EditKeyboardMouse);
     grd->setOutlineBar(1);
     grd->setOutlineCol(0);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const ColumnDef& d = kColumns[c];
-        grd->setColKey(c, QString::fromLatin1(d.key));
-        grd->setTextMatrix(0, c, QString::fromLatin1(d.header));
-        grd->setColWidth(c, d.width);
-        grd->setColAlignment(c, d.alignment);
-        grd->setColDataType(c, d.dataType);
-        grd->setColHidden(c, d.hidden);
-    }
+    SetGridColumns(grd, kColumns);
 
     // The pickers edit the grid's cells in place; they are not shown otherwise.
     setUpPicker(cboDFTATYRGS,

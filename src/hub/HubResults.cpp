@@ -23,30 +23,22 @@ constexpr int DataTypeLong = 3;
 constexpr int DataTypeDate = 7;
 constexpr int DataTypeString = 8;
 
-struct ColumnDef {
-    const char* key;
-    const char* caption;
-    int width;  // twips
-    int dataType;
-    int alignment;
-    bool hidden;
-};
 constexpr int General = VSFlexGrid::AlignGeneral;
 constexpr int Right = VSFlexGrid::AlignRightCenter;
-constexpr ColumnDef kColumns[] = {
-    {"", "", 285, VSFlexGrid::DataTypeEmpty, General, false},
-    {"LAWRGS", "Regis", 1125, DataTypeLong, General, false},
-    {"LAWNUM", "No.", 450, DataTypeInteger, General, false},
-    {"LAWNAM", "Name", 3795, VSFlexGrid::DataTypeEmpty, General, false},
-    {"LAWST1", "LAWST1", 960, VSFlexGrid::DataTypeEmpty, General, true},
-    {"LAWST2", "LAWST2", 960, VSFlexGrid::DataTypeEmpty, General, true},
-    {"LAWCTY", "LAWCTY", 960, VSFlexGrid::DataTypeEmpty, General, true},
-    {"LAWSTA", "LAWSTA", 960, VSFlexGrid::DataTypeEmpty, General, true},
-    {"LAWZIP", "LAWZIP", 960, VSFlexGrid::DataTypeEmpty, General, true},
-    {"LAWPHN", "Phone", 1485, VSFlexGrid::DataTypeEmpty, Right, false},
-    {"LAWFAX", "Fax", 1485, VSFlexGrid::DataTypeEmpty, Right, false},
-    {"LAWADT", "Last\nAppointed", 1125, DataTypeDate, Right, false},
-    {"LAWEML", "Email", 1440, DataTypeString, General, false},
+constexpr GridColumn kColumns[] = {
+    {"", "", 285, General, VSFlexGrid::DataTypeEmpty, false},
+    {"LAWRGS", "Regis", 1125, General, DataTypeLong, false},
+    {"LAWNUM", "No.", 450, General, DataTypeInteger, false},
+    {"LAWNAM", "Name", 3795, General, VSFlexGrid::DataTypeEmpty, false},
+    {"LAWST1", "LAWST1", 960, General, VSFlexGrid::DataTypeEmpty, true},
+    {"LAWST2", "LAWST2", 960, General, VSFlexGrid::DataTypeEmpty, true},
+    {"LAWCTY", "LAWCTY", 960, General, VSFlexGrid::DataTypeEmpty, true},
+    {"LAWSTA", "LAWSTA", 960, General, VSFlexGrid::DataTypeEmpty, true},
+    {"LAWZIP", "LAWZIP", 960, General, VSFlexGrid::DataTypeEmpty, true},
+    {"LAWPHN", "Phone", 1485, Right, VSFlexGrid::DataTypeEmpty, false},
+    {"LAWFAX", "Fax", 1485, Right, VSFlexGrid::DataTypeEmpty, false},
+    {"LAWADT", "Last\nAppointed", 1125, Right, DataTypeDate, false},
+    {"LAWEML", "Email", 1440, General, DataTypeString, false},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -64,21 +56,12 @@ static QString FormatPhoneNumber(qint64 number) {
 void frmHub::buildGrid() {
     grd_ = new VSFlexGrid(centralWidget());
     grd_->setObjectName(QStringLiteral("grd"));
-    grd_->setCols(kColumnCount);
     grd_->setFixedRows(1);
     grd_->setFixedCols(1);
     grd_->setRows(1);
     grd_->setEditable(VSFlexGrid::EditNone);
     grd_->setSelectionMode(1);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const ColumnDef& d = kColumns[c];
-        grd_->setColKey(c, QString::fromLatin1(d.key));
-        grd_->setTextMatrix(0, c, QString::fromLatin1(d.caption));
-        grd_->setColWidth(c, d.width);
-        grd_->setColDataType(c, d.dataType);
-        grd_->setColAlignment(c, d.alignment);
-        grd_->setColHidden(c, d.hidden);
-    }
+    SetGridColumns(grd_, kColumns);
     // Room for the two-line caption of the appointment date.
     grd_->setRowHeight(0, 2 * grd_->RowHeight(0));
     connect(grd_, &VSFlexGrid::Click, this, &frmHub::grd_Click);

@@ -34,17 +34,8 @@ namespace zanto {
 
 namespace {
 
-// The grid's columns, in order: key, header, width in twips, alignment, data type, hidden.
-struct ColumnDef {
-    const char* key;
-    const char* header;
-    int width;
-    int alignment;
-    int dataType;
-    bool hidden;
-};
 constexpr int DataTypeLong = 3;
-constexpr ColumnDef kColumns[] = {
+constexpr GridColumn kColumns[] = {
     {"RCDTYP", "Record", 1200, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, true},
     {"RCDCNT", "Count", 720, VSFlexGrid::AlignRightCenter, DataTypeLong, false},
     {"OLDRGS", "Old Regis.", 1200, VSFlexGrid::AlignRightCenter, DataTypeLong, true},
@@ -81,20 +72,11 @@ frmEditRegis::frmEditRegis(QWidget* parent)
 
     // The grid as designed: one header row, no fixed column, edited by keyboard and mouse; the
     // grid is shown once loaded.
-    grd_->setCols(kColumnCount);
     grd_->setFixedRows(1);
     grd_->setFixedCols(0);
     grd_->setRows(1);
     grd_->setEditable(VSFlexGrid::EditKeyboardMouse);
-    for (int c = 0; c < kColumnCount; ++c) {
-        const ColumnDef& d = kColumns[c];
-        grd_->setColKey(c, QString::fromLatin1(d.key));
-        grd_->setTextMatrix(0, c, QString::fromLatin1(d.header));
-        grd_->setColWidth(c, d.width);
-        grd_->setColAlignment(c, d.alignment);
-        grd_->setColDataType(c, d.dataType);
-        grd_->setColHidden(c, d.hidden);
-    }
+    SetGridColumns(grd_, kColumns);
     grd_->setVisible(false);
 
     // The attorney picker edits the New Name cells in place; it is not shown otherwise.

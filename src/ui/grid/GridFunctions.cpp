@@ -137,4 +137,17 @@ void AddOutlineRow(VSFlexGrid* grid, const QString& text, int row, int level, bo
         grid->setCell(VSFlexGrid::CellPicture, row, 0, QVariant::fromValue(picture));
 }
 
+void SetGridColumns(VSFlexGrid* grid, std::span<const GridColumn> columns) {
+    grid->setCols(static_cast<int>(columns.size()));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const GridColumn& d = columns[static_cast<size_t>(c)];
+        grid->setColKey(c, QString::fromLatin1(d.key));
+        grid->setTextMatrix(0, c, QString::fromLatin1(d.caption));
+        grid->setColWidth(c, d.width);
+        grid->setColAlignment(c, d.alignment);
+        grid->setColDataType(c, d.dataType);
+        grid->setColHidden(c, d.hidden);
+    }
+}
+
 }  // namespace zanto

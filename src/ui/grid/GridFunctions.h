@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <span>
 
 class QMenu;
 class QWidget;
@@ -9,6 +10,21 @@ class QWidget;
 namespace zanto {
 
 class VSFlexGrid;
+
+// One column of a grid as a window designs it: key, header caption, width in twips, alignment,
+// data type, hidden.
+struct GridColumn {
+    const char* key;
+    const char* caption;
+    int width;
+    int alignment;
+    int dataType;
+    bool hidden;
+};
+
+// Lays the designed columns out on the grid: as many columns as given, each with its key, its
+// caption in header row 0, width, alignment, data type and hidden state.
+void SetGridColumns(VSFlexGrid* grid, std::span<const GridColumn> columns);
 
 // Read-only marking of grid cells: a cell with this text colour or this back colour is not edited.
 constexpr quint32 ReadOnlyForeColor = 8388608;   // 0x800000, dark blue
