@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -90,6 +91,15 @@ void whenModal(std::function<void(QWidget*)> actions, int triesLeft = 500) {
             w->close();
         }
     });
+}
+
+// The editor of another process: tst_hub --send FOLDER MESSAGE sends through a mail slot of its
+// own in the slots' folder and ends.
+int sendFromAnotherProcess(const QString& folder, const QString& message) {
+    MailSlotTransport::setDirectory(folder);
+    MailSlot slot;
+    slot.Send(message);
+    return 0;
 }
 
 }  // namespace
@@ -617,6 +627,30 @@ private slots:
         QCOMPARE(regisColumn(hub), expected);
     }
 
+    // "SAVE" from an editor in another process of the user reruns the current search.
+    void saveFromAnotherProcess() {
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        QVERIFY(MailSlot::listensAcrossProcesses());
+        hub->mnuAppEditPreferencesAutoRefresh()->trigger();
+        search(hub, 1, QStringLiteral("SMITH"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("UPDATE LEXLIB.LAWADR SET LAWNAM=? WHERE LAWRGS=1004 AND LAWNUM=1"),
+            {QStringLiteral("SMITHSON, ANN")}));
+        QProcess editor;
+        editor.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--send"), MailSlotTransport::directory(), QStringLiteral("SAVE")});
+        QVERIFY(editor.waitForFinished());
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), 0);
+        VSFlexGrid* g = hub->grd();
+        QTRY_COMPARE(g->TextMatrix(1, g->ColIndex(QStringLiteral("LAWNAM"))),
+                     QStringLiteral("SMITHSON, ANN"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+    }
+
     void neverWiderThanItOpened() {
         frmHub* hub = openHub();
         QVERIFY(hub);
@@ -646,5 +680,19 @@ private slots:
     }
 };
 
-ZANTO_DATABASE_WIDGET_TEST_MAIN(HubTest)
+// The test's own start: as the sending process it needs neither a window nor a database.
+int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[1], "--send") == 0) {
+        QCoreApplication app(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        return sendFromAnotherProcess(QString::fromLocal8Bit(argv[2]),
+                                      QString::fromLocal8Bit(argv[3]));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    HubTest tc;
+    return zanto::test::runOnEngines(&tc, argc, argv, zanto::test::databaseEngines());
+}
 #include "tst_hub.moc"
