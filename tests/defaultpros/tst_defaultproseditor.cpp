@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "api/clsDefaultProsecutors.h"
 #include "data/Database.h"
 #include "defaultpros/frmEditDefaultPros.h"
@@ -54,15 +55,6 @@ QStringList table() {
 
 QString today() {
     return QString::number(QDate::currentDate().toString(QStringLiteral("MMddyyyy")).toInt());
-}
-
-void press(QWidget* w, Qt::Key key) {
-    QTest::keyClick(w->window()->windowHandle(), key);
-}
-
-void type(QWidget* w, const QString& text) {
-    for (QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
 }
 
 }  // namespace

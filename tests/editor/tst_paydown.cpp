@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
 #include "editor/PayDownFrame.h"
@@ -94,15 +95,6 @@ struct Window {
                !frame->cboBNDNAM()->isEnabled();
     }
 };
-
-void press(QWidget* w, Qt::Key key) {
-    QTest::keyClick(w->window()->windowHandle(), key);
-}
-
-void type(QWidget* w, const QString& text) {
-    for (QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
-}
 
 // A stand-in for the receipting component that records the call and answers as told.
 struct ReceiptCall {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "api/clsAttorney.h"
 #include "data/Database.h"
 #include "renumber/frmEditRegis.h"
@@ -99,15 +100,6 @@ QStringList gridRows(VSFlexGrid* grid) {
 
 int rowOf(VSFlexGrid* grid, const QString& oldName) {
     return grid->FindRow(oldName, -1, OldNam);
-}
-
-void press(QWidget* w, Qt::Key key) {
-    QTest::keyClick(w->window()->windowHandle(), key);
-}
-
-void type(QWidget* w, const QString& text) {
-    for (QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
 }
 
 }  // namespace

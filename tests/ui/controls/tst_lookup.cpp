@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "data/Database.h"
 #include "ui/controls/CellEditorHost.h"
 #include "ui/controls/Combo.h"
@@ -90,15 +91,6 @@ struct Window {
 };
 
 // Keys go to the window the way the platform delivers them, so that an open list gets them.
-void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(w->window()->windowHandle(), key, mods);
-}
-
-void type(QWidget* w, const QString& text) {
-    for (QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
-}
-
 // The shown texts of one column of the list.
 QStringList listed(const LookupControl& control, int column) {
     QStringList out;
