@@ -62,7 +62,6 @@ QString today() {
 class DefaultProsEditorTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settings_;
     // Agency codes (relative record numbers) of the fixture's agencies.
     QString state_, city_, sheriff_;
     QString stored_;
@@ -117,10 +116,7 @@ class DefaultProsEditorTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settings_.isValid());
-        qputenv("XDG_CONFIG_HOME", settings_.path().toLocal8Bit());
-    }
+    void initTestCase() {}
 
     void init() {
         QVERIFY(TestDatabase::clear());

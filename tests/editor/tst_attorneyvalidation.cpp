@@ -148,7 +148,6 @@ private slots:
     void initTestCase() {
         QVERIFY(slots_.isValid());
         MailSlotTransport::setDirectory(slots_.path());
-        qputenv("XDG_CONFIG_HOME", slots_.path().toUtf8());
     }
 
     void init() {

@@ -134,7 +134,6 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         MailSlotTransport::setDirectory(dir_.path());
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     }
 
     void init() {

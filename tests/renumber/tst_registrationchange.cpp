@@ -107,8 +107,6 @@ int rowOf(VSFlexGrid* grid, const QString& oldName) {
 class RegistrationChangeTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settings_;
-
     // The window as the hub or the host program opens it, shown and active.
     static std::unique_ptr<frmEditRegis> open(qint32 regis) {
         auto form = std::make_unique<frmEditRegis>();
@@ -153,10 +151,7 @@ class RegistrationChangeTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settings_.isValid());
-        qputenv("XDG_CONFIG_HOME", settings_.path().toLocal8Bit());
-    }
+    void initTestCase() {}
 
     void init() {
         QVERIFY(TestDatabase::clear());
