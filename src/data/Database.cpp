@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 #include "PreparedStatement.h"
 #include "Schema.h"
 #include "SqliteEngine.h"
@@ -20,7 +24,10 @@ struct State {
     Database::Creation creation = Database::Creation::ExistingOnly;
     QString openError;
     QString settingsError;
-    QSqlError lastError;
+    DatabaseFailure lastFailure;
+    int refusals = 0;
+    DatabaseFailure refusal;
+    int busyTimeout = -1;
     quint64 generation = 1;
     int depth = 0;
     int failCountdown = 0;
@@ -47,7 +54,7 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, Database::Creatio
         }
     }
     db.setDatabaseName(s.sqlitePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeout()));
     if (!db.open()) {
         *error = db.lastError().text();
         return false;
@@ -190,52 +197,89 @@ quint64 Database::generation() {
     return state().generation;
 }
 
+namespace {
+
+// Runs one of the service's own transaction statements. SQLite's run on the handle, which gives
+// the extended result code (a busy file is 5, a stale snapshot 517).
+bool control(const QString& statement, DatabaseFailure* failure) {
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        *failure = {-1, Database::openError()};
+        return false;
+    }
+    if (sqlite3* handle = SqliteEngine::handle(db)) {
+        if (sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+            SQLITE_OK)
+            return true;
+        *failure = {sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle))};
+        return false;
+    }
+    QSqlQuery q(db);
+    if (q.exec(statement))
+        return true;
+    bool numeric = false;
+    const qint32 number = q.lastError().nativeErrorCode().toInt(&numeric);
+    *failure = {numeric ? number : -1, q.lastError().text().trimmed()};
+    return false;
+}
+
+bool isSqlite() {
+    return Database::settings().backend == ConnectionSettings::Backend::Sqlite;
+}
+
+// The outer transaction elsewhere goes through the driver, which knows how its engine begins
+// (ODBC switches autocommit off) and tells a commit that the server turned into a rollback.
+enum class Outer { Begin, Commit, Rollback };
+bool driverTransaction(Outer what, DatabaseFailure* failure) {
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        *failure = {-1, Database::openError()};
+        return false;
+    }
+    const bool ok = what == Outer::Begin    ? db.transaction()
+                    : what == Outer::Commit ? db.commit()
+                                            : db.rollback();
+    if (!ok) {
+        const QSqlError e = db.lastError();
+        bool numeric = false;
+        const qint32 number = e.nativeErrorCode().toInt(&numeric);
+        *failure = {numeric ? number : -1, e.text().trimmed()};
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool Database::begin() {
     State& s = state();
-    QSqlDatabase db = connection();
-    if (!db.isValid())
-        return false;
+    DatabaseFailure failure;
     bool ok;
-    QSqlQuery q(db);
-    if (s.depth > 0) {
-        ok = q.exec(QStringLiteral("SAVEPOINT zanto_%1").arg(s.depth));
-    } else if (settings().backend == ConnectionSettings::Backend::Sqlite) {
-        // Take the write lock at once, so two clerks' saves queue instead of deadlocking.
-        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    } else {
-        ok = db.transaction();
-        if (!ok)
-            s.lastError = db.lastError();
+    if (s.depth > 0)
+        ok = control(QStringLiteral("SAVEPOINT zanto_%1").arg(s.depth), &failure);
+    else if (isSqlite())
+        ok = control(QStringLiteral("BEGIN IMMEDIATE"), &failure);
+    else
+        ok = driverTransaction(Outer::Begin, &failure);
+    if (!ok) {
+        s.lastFailure = explained(failure);
+        return false;
     }
-    if (!ok && q.lastError().isValid())
-        s.lastError = q.lastError();
-    if (ok)
-        ++s.depth;
-    return ok;
+    ++s.depth;
+    return true;
 }
 
 bool Database::commit() {
     State& s = state();
     if (s.depth <= 0)
         return false;
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    bool ok;
-    if (s.depth > 1) {
-        ok = q.exec(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1));
-        if (!ok)
-            s.lastError = q.lastError();
-    } else if (settings().backend == ConnectionSettings::Backend::Sqlite) {
-        ok = q.exec(QStringLiteral("COMMIT"));
-        if (!ok)
-            s.lastError = q.lastError();
-    } else {
-        // PostgreSQL refuses the commit of a transaction in which a statement failed.
-        ok = db.commit();
-        if (!ok)
-            s.lastError = db.lastError();
-    }
+    DatabaseFailure failure;
+    const bool ok =
+        s.depth > 1 ? control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1),
+                              &failure)
+        : isSqlite() ? control(QStringLiteral("COMMIT"), &failure)
+                     : driverTransaction(Outer::Commit, &failure);
     if (!ok) {
+        s.lastFailure = explained(failure);
         rollback();
         return false;
     }
@@ -247,15 +291,14 @@ void Database::rollback() {
     State& s = state();
     if (s.depth <= 0)
         return;
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
+    DatabaseFailure ignored;
     if (s.depth > 1) {
-        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT zanto_%1").arg(s.depth - 1));
-        q.exec(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1));
-    } else if (settings().backend == ConnectionSettings::Backend::Sqlite) {
-        q.exec(QStringLiteral("ROLLBACK"));
+        control(QStringLiteral("ROLLBACK TO SAVEPOINT zanto_%1").arg(s.depth - 1), &ignored);
+        control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1), &ignored);
+    } else if (isSqlite()) {
+        control(QStringLiteral("ROLLBACK"), &ignored);
     } else {
-        db.rollback();
+        driverTransaction(Outer::Rollback, &ignored);
     }
     --s.depth;
 }
@@ -264,8 +307,67 @@ int Database::transactionDepth() {
     return state().depth;
 }
 
-QSqlError Database::lastError() {
-    return state().lastError;
+DatabaseFailure Database::lastFailure() {
+    return state().lastFailure;
+}
+
+void Database::refuseStatements(const DatabaseFailure& failure) {
+    State& s = state();
+    if (s.refusals++ == 0)
+        s.refusal = failure;
+}
+
+void Database::allowStatements() {
+    State& s = state();
+    if (s.refusals > 0)
+        --s.refusals;
+}
+
+bool Database::refusesStatements(DatabaseFailure* failure) {
+    const State& s = state();
+    if (s.refusals <= 0)
+        return false;
+    if (failure)
+        *failure = s.refusal;
+    return true;
+}
+
+bool Database::isBusy(const DatabaseFailure& failure) {
+    switch (failure.number) {
+        case 5:    // SQLITE_BUSY
+        case 6:    // SQLITE_LOCKED
+        case 261:  // SQLITE_BUSY_RECOVERY
+        case 262:  // SQLITE_LOCKED_SHAREDCACHE
+        case 517:  // SQLITE_BUSY_SNAPSHOT
+        case 773:  // SQLITE_BUSY_TIMEOUT
+            return true;
+        default:
+            // PostgreSQL: a lock wait that ran out (lock_timeout).
+            return failure.text.contains(QLatin1String("55P03"));
+    }
+}
+
+DatabaseFailure Database::explained(const DatabaseFailure& failure) {
+    if (!isBusy(failure) || failure.text.startsWith(QLatin1String("The court database is busy")))
+        return failure;
+    return {failure.number,
+            QStringLiteral("The court database is busy: another program is writing to it. "
+                           "Nothing was saved; please try again in a moment. (%1)")
+                .arg(failure.text)};
+}
+
+int Database::busyTimeout() {
+    State& s = state();
+    if (s.busyTimeout < 0) {
+        bool ok = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue("ZANTO_BUSY_TIMEOUT_MS", &ok);
+        s.busyTimeout = ok && fromEnvironment >= 0 ? fromEnvironment : 10000;
+    }
+    return s.busyTimeout;
+}
+
+void Database::setBusyTimeout(int milliseconds) {
+    state().busyTimeout = std::max(0, milliseconds);
 }
 
 void Database::failStatement(int nth, const QString& text) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "ConnectionSettings.h"
+#include "DatabaseFailure.h"
 #include "Dialect.h"
 
 namespace zanto {
@@ -40,12 +41,34 @@ public:
     // connection are dropped instead of used.
     static quint64 generation();
 
-    // Transactions on the shared connection. They nest: an inner one is a savepoint.
+    // Transactions on the shared connection. They nest: an inner one is a savepoint. On
+    // SQLite the outer one takes the file's write lock at once (BEGIN IMMEDIATE), so that two
+    // programs' writers queue instead of failing half-way; a lock that another program holds
+    // for longer than the busy timeout refuses the begin.
     static bool begin();
     static bool commit();
     static void rollback();
     static int transactionDepth();
-    static QSqlError lastError();
+    // What the engine said when the last begin, commit or rollback was refused.
+    static DatabaseFailure lastFailure();
+
+    // While a transaction that could not begin is in scope, every statement of the service is
+    // refused with the begin's failure, so that a writer that went on regardless writes nothing
+    // (each statement would otherwise be committed on its own). DatabaseTransaction keeps these.
+    static void refuseStatements(const DatabaseFailure& failure);
+    static void allowStatements();
+    static bool refusesStatements(DatabaseFailure* failure);
+
+    // A busy database (another program holds the write lock past the busy timeout, or a lock
+    // wait ran out) is told in words a clerk can act on; the engine's number is kept.
+    static bool isBusy(const DatabaseFailure& failure);
+    static DatabaseFailure explained(const DatabaseFailure& failure);
+
+    // How long a statement waits for another program's write lock on SQLite before it is
+    // refused as busy: the environment variable ZANTO_BUSY_TIMEOUT_MS, else 10 seconds. Takes
+    // effect at the next open.
+    static int busyTimeout();
+    static void setBusyTimeout(int milliseconds);
 
     // Fault injection for tests: the nth statement run from now (1 = the next) fails with the
     // given text as if the engine had refused it. 0 turns injection off.

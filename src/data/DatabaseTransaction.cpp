@@ -1,20 +1,32 @@
 #include "DatabaseTransaction.h"
 
 #include "Database.h"
+#include "ErrorPresenter.h"
 
 namespace zanto {
 
-DatabaseTransaction::DatabaseTransaction() : active_(Database::begin()) {}
+DatabaseTransaction::DatabaseTransaction() : active_(Database::begin()) {
+    if (!active_) {
+        failure_ = Database::lastFailure();
+        Database::refuseStatements(failure_);
+        refusing_ = true;
+    }
+}
 
 DatabaseTransaction::~DatabaseTransaction() {
     rollback();
+    if (refusing_)
+        Database::allowStatements();
 }
 
 bool DatabaseTransaction::commit() {
     if (!active_)
         return false;
     active_ = false;
-    return Database::commit();
+    if (Database::commit())
+        return true;
+    failure_ = Database::lastFailure();
+    return false;
 }
 
 void DatabaseTransaction::rollback() {
@@ -22,6 +34,10 @@ void DatabaseTransaction::rollback() {
         return;
     active_ = false;
     Database::rollback();
+}
+
+void DatabaseTransaction::ShowError(QObject* parentForm) const {
+    ErrorPresenter::present(parentForm, failure_.number, failure_.text);
 }
 
 }  // namespace zanto

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <QObject>
+
+#include "DatabaseFailure.h"
+
 namespace zanto {
 
 // A transaction on the shared connection that rolls back unless committed. Nested ones are
 // savepoints of the outer one.
+//
+// A writer asks isActive() before its first statement: when the engine refused the begin (on
+// SQLite another program holding the write lock past the busy timeout), it shows ShowError once
+// and writes nothing, and the clerk can try again. A writer that forgot to ask writes nothing
+// either: while this object is in scope every statement of the service is refused with the
+// begin's failure.
 class DatabaseTransaction {
 public:
     DatabaseTransaction();
@@ -16,8 +26,15 @@ public:
     bool commit();
     void rollback();
 
+    // Why the begin or the commit was refused.
+    const DatabaseFailure& failure() const { return failure_; }
+    // Shows that failure to the clerk, owned by the given window.
+    void ShowError(QObject* parentForm) const;
+
 private:
     bool active_ = false;
+    bool refusing_ = false;
+    DatabaseFailure failure_;
 };
 
 }  // namespace zanto

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include "BindValue.h"
+#include "SqliteEngine.h"
 
 namespace zanto {
 
@@ -32,15 +33,31 @@ PreparedStatement::Failure failureOf(const QSqlError& e) {
     return f;
 }
 
-// Through Qt SQL: PostgreSQL and ODBC.
+// Rows held by a statement: the values of row r, column c at r * columns + c.
+class HeldRows {
+public:
+    void reset(int columns) {
+        columns_ = columns;
+        values_.clear();
+    }
+    void append(QVariant value) { values_.append(std::move(value)); }
+    int rowCount() const { return columns_ > 0 ? static_cast<int>(values_.size() / columns_) : 0; }
+    QVariant value(int row, int column) const {
+        if (row < 0 || column < 0 || column >= columns_ || row >= rowCount())
+            return {};
+        return values_.at(static_cast<qsizetype>(row) * columns_ + column);
+    }
+    void clear() { values_ = QList<QVariant>(); }
+
+private:
+    int columns_ = 0;
+    QList<QVariant> values_;
+};
+
+// Through Qt SQL: ODBC (and PostgreSQL where the Qt driver is used).
 class QtStatement final : public PreparedStatement {
 public:
-    // Forward-only results on PostgreSQL are read a row at a time and are lost as soon as another
-    // statement runs on the connection; windows walk one result while running others, so the
-    // PostgreSQL driver fetches each result whole.
-    explicit QtStatement(QSqlDatabase db) : query_(db) {
-        query_.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
-    }
+    explicit QtStatement(QSqlDatabase db) : query_(db) { query_.setForwardOnly(true); }
 
     bool prepare(const QString& text, Failure* failure) {
         if (query_.prepare(text))
@@ -51,7 +68,7 @@ public:
 
     bool exec(const QVariantList& values, Failure* failure) override {
         query_.finish();
-        atRow_ = false;
+        rows_.clear();
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, bindableValue(values.at(i)));
         for (qsizetype i = values.size(); i < query_.boundValues().size(); ++i)
@@ -60,31 +77,34 @@ public:
             *failure = failureOf(query_.lastError());
             return false;
         }
-        if (query_.isSelect()) {
-            atRow_ = query_.next();
-            if (columns_.isEmpty()) {
-                const QSqlRecord record = query_.record();
+        select_ = query_.isSelect();
+        affected_ = select_ ? 0 : query_.numRowsAffected();
+        if (select_) {
+            const QSqlRecord record = query_.record();
+            if (columns_.isEmpty())
                 for (int i = 0; i < record.count(); ++i)
                     columns_ << record.fieldName(i);
-            }
+            rows_.reset(record.count());
+            while (query_.next())
+                for (int i = 0; i < record.count(); ++i)
+                    rows_.append(query_.value(i));
         }
+        query_.finish();
         return true;
     }
-    bool isSelect() const override { return query_.isSelect(); }
-    bool atRow() const override { return atRow_; }
-    bool next() override { return atRow_ = atRow_ && query_.next(); }
-    QVariant value(int column) const override { return atRow_ ? query_.value(column) : QVariant(); }
+    bool isSelect() const override { return select_; }
+    int rowCount() const override { return rows_.rowCount(); }
+    QVariant value(int row, int column) const override { return rows_.value(row, column); }
     QStringList columnNames() const override { return columns_; }
-    int rowsAffected() const override { return query_.numRowsAffected(); }
-    void finish() override {
-        atRow_ = false;
-        query_.finish();
-    }
+    int rowsAffected() const override { return affected_; }
+    void clear() override { rows_.clear(); }
 
 private:
     QSqlQuery query_;
-    bool atRow_ = false;
+    bool select_ = false;
+    int affected_ = 0;
     QStringList columns_;
+    HeldRows rows_;
 };
 
 class SqliteStatement;
@@ -107,7 +127,6 @@ public:
         if (stmt_)
             sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        atRow_ = false;
     }
 
     bool prepare(const QString& text, Failure* failure) {
@@ -140,14 +159,13 @@ public:
     }
 
     bool exec(const QVariantList& values, Failure* failure) override {
+        rows_.clear();
         if (!stmt_) {
             failure->number = SQLITE_MISUSE;
             failure->text = QStringLiteral("The connection was closed.");
             return false;
         }
-        sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
-        atRow_ = false;
         const int markers = sqlite3_bind_parameter_count(stmt_);
         for (int i = 0; i < values.size() && i < markers; ++i) {
             if (bind(i + 1, bindableValue(values.at(i))) != SQLITE_OK) {
@@ -155,46 +173,20 @@ public:
                 return false;
             }
         }
-        return step(failure);
+        const bool ok = run(failure);
+        // The statement is reset before the caller sees a row: a statement left standing on a
+        // row keeps the read transaction, and with it a snapshot of the file, open.
+        sqlite3_reset(stmt_);
+        return ok;
     }
 
     bool isSelect() const override { return !columns_.isEmpty(); }
     bool onlyReads() const override { return stmt_ && sqlite3_stmt_readonly(stmt_); }
-    bool atRow() const override { return atRow_; }
-    bool next() override {
-        if (!atRow_)
-            return false;
-        Failure ignored;
-        step(&ignored);
-        return atRow_;
-    }
-    QVariant value(int column) const override {
-        if (!atRow_ || column < 0 || column >= columns_.size())
-            return {};
-        switch (sqlite3_column_type(stmt_, column)) {
-            case SQLITE_INTEGER:
-                return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
-            case SQLITE_FLOAT:
-                return QVariant(sqlite3_column_double(stmt_, column));
-            case SQLITE_TEXT:
-                return QVariant(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
-                    sqlite3_column_bytes(stmt_, column)));
-            case SQLITE_BLOB:
-                return QVariant(
-                    QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
-                               sqlite3_column_bytes(stmt_, column)));
-            default:
-                return {};
-        }
-    }
+    int rowCount() const override { return rows_.rowCount(); }
+    QVariant value(int row, int column) const override { return rows_.value(row, column); }
     QStringList columnNames() const override { return columns_; }
     int rowsAffected() const override { return changes_; }
-    void finish() override {
-        atRow_ = false;
-        if (stmt_)
-            sqlite3_reset(stmt_);
-    }
+    void clear() override { rows_.clear(); }
 
 private:
     int bind(int index, const QVariant& v) {
@@ -230,20 +222,44 @@ private:
         }
     }
 
-    bool step(Failure* failure) {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) {
-            atRow_ = true;
-            return true;
+    bool run(Failure* failure) {
+        const int columns = static_cast<int>(columns_.size());
+        rows_.reset(columns);
+        changes_ = 0;
+        for (;;) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c)
+                    rows_.append(columnValue(c));
+                continue;
+            }
+            if (rc == SQLITE_DONE) {
+                changes_ = isSelect() ? 0 : sqlite3_changes(db_);
+                return true;
+            }
+            rows_.clear();
+            fail(failure);
+            return false;
         }
-        atRow_ = false;
-        if (rc == SQLITE_DONE) {
-            changes_ = isSelect() ? 0 : sqlite3_changes(db_);
-            return true;
+    }
+
+    QVariant columnValue(int column) const {
+        switch (sqlite3_column_type(stmt_, column)) {
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(stmt_, column));
+            case SQLITE_TEXT:
+                return QVariant(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                    sqlite3_column_bytes(stmt_, column)));
+            case SQLITE_BLOB:
+                return QVariant(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                               sqlite3_column_bytes(stmt_, column)));
+            default:
+                return {};
         }
-        fail(failure);
-        sqlite3_reset(stmt_);
-        return false;
     }
 
     void fail(Failure* failure) const {
@@ -254,24 +270,15 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QStringList columns_;
-    bool atRow_ = false;
+    HeldRows rows_;
     int changes_ = 0;
 };
-
-sqlite3* sqliteHandleOf(QSqlDatabase db) {
-    if (db.driverName() != QLatin1String("QSQLITE"))
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 }  // namespace
 
 std::unique_ptr<PreparedStatement> PreparedStatement::prepare(QSqlDatabase db, const QString& text,
                                                               Failure* failure) {
-    if (sqlite3* handle = sqliteHandleOf(db)) {
+    if (sqlite3* handle = SqliteEngine::handle(db)) {
         auto statement = std::make_unique<SqliteStatement>(handle);
         if (!statement->prepare(text, failure))
             return nullptr;

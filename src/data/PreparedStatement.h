@@ -7,18 +7,22 @@
 #include <QVariantList>
 #include <memory>
 
+#include "DatabaseFailure.h"
+
 namespace zanto {
 
-// One prepared statement of the service and its open result. On SQLite it runs straight on the
-// connection's handle (Qt's driver rebuilds the whole row description on every run and converts
-// every column of every row, which made a point select cost three and a half times the engine's
-// own); on the other engines it runs through Qt SQL.
+// One prepared statement of the service and the rows of its last run. A run reads a select's
+// rows whole and holds them, so that once exec() has returned the engine keeps nothing open for
+// it: no read snapshot (SQLite would otherwise pin one for as long as a window keeps a row
+// current, stop seeing other programs' writes and then be refused its own), no cursor or portal.
+// A caller that shows at most N rows asks the engine for no more in the statement itself
+// ("Fetch First n Rows Only").
+//
+// On SQLite it runs straight on the connection's handle (Qt's driver rebuilds the whole row
+// description on every run and converts every column of every row); ODBC runs through Qt SQL.
 class PreparedStatement {
 public:
-    struct Failure {
-        qint32 number = 0;
-        QString text;
-    };
+    using Failure = DatabaseFailure;
 
     virtual ~PreparedStatement() = default;
 
@@ -26,21 +30,20 @@ public:
     static std::unique_ptr<PreparedStatement> prepare(QSqlDatabase db, const QString& text,
                                                       Failure* failure);
 
-    // Runs with the values bound to the markers in order (markers without a value are NULL).
-    // A select then stands on its first row, if any.
+    // Runs with the values bound to the markers in order (markers without a value are NULL) and
+    // holds a select's rows.
     virtual bool exec(const QVariantList& values, Failure* failure) = 0;
     // False when the statement would change the database (SQLite knows this before running it;
     // elsewhere the caller runs it in a read-only transaction).
     virtual bool onlyReads() const { return true; }
     virtual bool isSelect() const = 0;
-    virtual bool atRow() const = 0;
-    // Moves to the next row; false (and no current row) after the last.
-    virtual bool next() = 0;
-    virtual QVariant value(int column) const = 0;
+    // The rows held from the last run.
+    virtual int rowCount() const = 0;
+    virtual QVariant value(int row, int column) const = 0;
     virtual QStringList columnNames() const = 0;
     virtual int rowsAffected() const = 0;
-    // Closes the open result; the statement stays prepared.
-    virtual void finish() = 0;
+    // Drops the rows held; the statement stays prepared.
+    virtual void clear() = 0;
 };
 
 // Finalizes every statement prepared on the SQLite handles, so that a connection can close;

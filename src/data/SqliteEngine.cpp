@@ -93,13 +93,17 @@ void charFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
+sqlite3* SqliteEngine::handle(const QSqlDatabase& db) {
+    if (!db.isValid() || db.driverName() != QLatin1String("QSQLITE") || !db.driver())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        *error = QStringLiteral("The SQLite driver gave no connection handle.");
-        return false;
-    }
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
+    sqlite3* h = handle(db);
     if (!h) {
         *error = QStringLiteral("The SQLite connection is not open.");
         return false;
@@ -125,8 +129,12 @@ bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
             return false;
         }
     }
-    for (const char* pragma : {"PRAGMA case_sensitive_like=ON", "PRAGMA journal_mode=WAL",
-                               "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF"}) {
+    // The page cache: SQLite's default of 2 MiB holds a few thousand pages, so on a court of
+    // millions of case rows nearly every page that a registration number change visits is read
+    // in again; 32 MiB keeps the indexes that the court's statements walk.
+    for (const char* pragma :
+         {"PRAGMA case_sensitive_like=ON", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+          "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-32768"}) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(pragma))) {
             *error = q.lastError().text();

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace zanto {
 
 // Makes a freshly opened SQLite connection behave as the statements expect: the main database
@@ -11,6 +13,8 @@ namespace zanto {
 class SqliteEngine {
 public:
     static bool configure(QSqlDatabase db, QString* error);
+    // The connection's own handle, or nullptr when db is not an open SQLite connection.
+    static sqlite3* handle(const QSqlDatabase& db);
 };
 
 }  // namespace zanto

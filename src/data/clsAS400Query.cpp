@@ -49,14 +49,19 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (!statement.isEmpty())
         sql_ = statement;
     current_ = false;
+    row_ = 0;
     if (query_)
-        query_->finish();
+        query_->clear();
     if (sql_.isEmpty())
         return 0;
 
-    PreparedStatement::Failure injected;
-    if (Database::takeInjectedFailure(&injected.number, &injected.text)) {
-        fail(injected.number, injected.text);
+    PreparedStatement::Failure refused;
+    if (Database::refusesStatements(&refused)) {
+        fail(refused.number, refused.text);
+        return 0;
+    }
+    if (Database::takeInjectedFailure(&refused.number, &refused.text)) {
+        fail(refused.number, refused.text);
         return 0;
     }
     if (readOnly_ && SqlTranslator::separatesStatements(sql_)) {
@@ -71,13 +76,14 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (readOnly_ ? !runReadOnly(Params, &failure) : !query_->exec(Params, &failure)) {
         // A failed statement is prepared afresh next time; some engines keep it unusable.
         query_.reset();
-        fail(failure.number, failure.text);
+        const DatabaseFailure explained = Database::explained(failure);
+        fail(explained.number, explained.text);
         return 0;
     }
     errorNumber_ = 0;
     errorText_.clear();
     if (query_->isSelect()) {
-        current_ = query_->atRow();
+        current_ = query_->rowCount() > 0;
         if (current_ && !columnsIndexed_)
             indexColumns();
         return current_ ? 1 : 0;
@@ -140,19 +146,21 @@ QVariant clsAS400Query::FieldValue(const QString& Name) const {
         it = columns_.constFind(Name.toUpper());
     if (it == columns_.constEnd())
         return {};
-    return query_->value(it.value());
+    return query_->value(row_, it.value());
 }
 
 void clsAS400Query::MoveNext() {
     if (!current_ || !query_)
         return;
-    current_ = query_->next();
+    ++row_;
+    current_ = row_ < query_->rowCount();
 }
 
 void clsAS400Query::CloseQuery() {
     current_ = false;
+    row_ = 0;
     if (query_)
-        query_->finish();
+        query_->clear();
 }
 
 bool clsAS400Query::lastErrorIsKeyViolation() const {

@@ -79,6 +79,8 @@ private:
     QString preparedText_;
     quint64 generation_ = 0;
     bool current_ = false;
+    // The current row among those the statement holds.
+    int row_ = 0;
     bool columnsIndexed_ = false;
     QHash<QString, int> columns_;
     qint32 errorNumber_ = 0;

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPair>
 #include <QPushButton>
-#include <QSqlError>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,7 +17,6 @@
 
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
-#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/format/Formatting.h"
@@ -386,8 +384,7 @@ void frmEditDefaultPros::cmdSave_Click() {
     {
         DatabaseTransaction transaction;
         if (!transaction.isActive()) {
-            const QSqlError e = Database::lastError();
-            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            transaction.ShowError(this);
             saveFailed_ = true;
         }
         const int lastRow = grd->Rows() - 1;
@@ -422,8 +419,7 @@ void frmEditDefaultPros::cmdSave_Click() {
                     values);
         }
         if (!saveFailed_ && !transaction.commit()) {
-            const QSqlError e = Database::lastError();
-            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            transaction.ShowError(this);
             saveFailed_ = true;
         }
         // Leaving the block rolls back whatever a failed save has written.

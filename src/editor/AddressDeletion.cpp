@@ -158,6 +158,11 @@ AddressDeletion::Result AddressDeletion::DeleteRecord(qint32 AttorneyRegis,
     }
 
     DatabaseTransaction transaction;
+    if (!transaction.isActive()) {
+        transaction.ShowError(window_);
+        result.outcome = Outcome::Busy;
+        return result;
+    }
     qint32 affected = 0;
     if (!run(*adoLAWADR, kDelete, {AttorneyRegis, AttorneyAddressNo}, &affected)) {
         transaction.rollback();
@@ -214,7 +219,7 @@ AddressDeletion::Result AddressDeletion::DeleteRecord(qint32 AttorneyRegis,
             return prosecutorFailure();
     }
     if (!transaction.commit()) {
-        MessageBox::showDatabaseError(window_, -1, Database::lastError().text());
+        transaction.ShowError(window_);
         result.outcome = Outcome::DatabaseError;
         return result;
     }

@@ -34,6 +34,8 @@ public:
         Declined,       // the user said No (or the screen was invalid): nothing changed
         NotDeleted,     // the row was not there (or more than one): "Error on delete..."
         DatabaseError,  // shown already; nothing changed
+        Busy,           // the court database was busy (shown already); nothing changed, the
+                        // window stays so that the clerk can try again
     };
 
     struct Result {

@@ -160,8 +160,16 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
                              QStringLiteral("Change Attorney Name"));
         }
     }
+    bool shown = false;
     auto attempt = [&]() -> Result {
         DatabaseTransaction transaction;
+        if (!transaction.isActive()) {
+            transaction.ShowError(window_);
+            shown = true;
+            Result refused;
+            refused.busy = true;
+            return refused;
+        }
         bool nameChanged = false;
         QString storedName;
         if (number == 0) {
@@ -223,10 +231,9 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         }
 
         if (!transaction.commit()) {
-            failedOn = nullptr;
-            Result refused;
-            refused.databaseError = true;
-            return refused;
+            transaction.ShowError(window_);
+            shown = true;
+            return result;
         }
         Result written;
         written.saved = true;
@@ -238,14 +245,12 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
     };
 
     result = attempt();
-    if (result.saved)
+    if (result.saved || result.busy)
         return result;
     result = Result();
     result.databaseError = true;
-    if (failedOn)
+    if (failedOn && !shown)
         failedOn->ShowError(window_);
-    else
-        MessageBox::showDatabaseError(window_, -1, Database::lastError().text());
     return result;
 }
 

@@ -33,6 +33,9 @@ public:
     struct Result {
         bool saved = false;          // the row was written and committed
         bool databaseError = false;  // a statement or the commit failed (shown already)
+        // The transaction could not begin (another program held the court database's write
+        // lock): shown already, nothing was written, and the clerk may press Save again.
+        bool busy = false;
         bool nameChanged = false;    // the name copies of the case tables were changed
         // As saved: the window takes these as its AttorneyRegis, AttorneyName and
         // AttorneyAddressNo. Left 0/empty when nothing was saved.

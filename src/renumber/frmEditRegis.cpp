@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -381,8 +380,7 @@ void frmEditRegis::cmdSave_Click() {
     {
         DatabaseTransaction transaction;
         if (!transaction.isActive()) {
-            const QSqlError e = Database::lastError();
-            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            transaction.ShowError(this);
             saveFailed_ = true;
         }
         for (int r = grd_->FixedRows(); r < grd_->Rows() && !saveFailed_; ++r) {
@@ -423,8 +421,7 @@ void frmEditRegis::cmdSave_Click() {
         }
 
         if (!saveFailed_ && !transaction.commit()) {
-            const QSqlError e = Database::lastError();
-            ErrorPresenter::present(this, e.nativeErrorCode().toInt(), e.text());
+            transaction.ShowError(this);
             saveFailed_ = true;
             tmrUnload_->start();
         }

@@ -173,6 +173,10 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
     const QString litigant = code2(litigantType);
     const qint32 today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
     DatabaseTransaction transaction;
+    if (!transaction.isActive()) {
+        transaction.ShowError(parent);
+        return false;
+    }
     qint16 accountYear = year;
     QString accountType = caseType.isEmpty() ? QStringLiteral("NS") : caseType;
     qint32 accountSequence = sequence;
@@ -197,7 +201,7 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
         DatabaseTransaction savepoint;
         query.Execute(kInsertDeposit,
                       {accountYear, accountType, accountSequence, litigant, litigantNumber, payment,
-                       today, receipt, amount, payorName.left(35), userID.left(10)});
+                       today, receipt, amount, payorName.left(35), userID});
         if (!failed) {
             if (!savepoint.commit())
                 failed = true;
@@ -214,7 +218,7 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
         return false;
     }
     if (!transaction.commit()) {
-        MessageBox::showDatabaseError(parent, -1, Database::lastError().text());
+        transaction.ShowError(parent);
         return false;
     }
     year = accountYear;
