@@ -10,6 +10,7 @@
 #include "HostOptions.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 using namespace zanto;
 using namespace zanto::host;
@@ -94,6 +95,18 @@ int main(int argc, char* argv[]) {
         if (!ConnectionSettings::parse(options->database, &settings, &error))
             return usageError(error);
         Database::configure(settings);
+    }
+    // The user id is stamped into every write: one the database cannot hold is refused here,
+    // once, rather than by every save.
+    if (options->command.value(0) != QLatin1String("db")) {
+        const int limit = Schema::userIdLength(Database::dialect());
+        if (options->userId.size() > limit)
+            return usageError(QStringLiteral("The user id \"%1\" has %2 characters; the court "
+                                             "database holds user ids of at most %3 characters. "
+                                             "Give a shorter one with --user.")
+                                  .arg(options->userId)
+                                  .arg(options->userId.size())
+                                  .arg(limit));
     }
     const int status = dispatch(*options);
     Database::close();

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <memory>
 
+#include <QMetaMethod>
+
+#include "api/UserIdLimit.h"
 #include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
 #include "renumber/frmEditRegis.h"
@@ -24,7 +27,7 @@ clsAttorney::clsAttorney(QObject* parent) : QObject(parent) {}
 clsAttorney::~clsAttorney() = default;
 
 bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyName) {
-    if (AttorneyName.isEmpty() || AttorneyRegis < 1)
+    if (AttorneyName.isEmpty() || AttorneyRegis < 1 || !AcceptsUser(UserID))
         return false;
     clsAS400Query query;
     bool failed = false;
@@ -52,7 +55,21 @@ bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyN
     return !failed && rows > 0;
 }
 
+bool clsAttorney::AcceptsUser(const QString& UserID) {
+    qint32 number = 0;
+    QString text;
+    if (UserIdLimit::fits(UserID, &number, &text))
+        return true;
+    if (isSignalConnected(QMetaMethod::fromSignal(&clsAttorney::Error)))
+        emit Error(number, text);
+    else
+        UserIdLimit::tellUnheard(number, text);
+    return false;
+}
+
 void clsAttorney::Add(QString UserID, qint32& AttorneyRegis, QString& AttorneyName) {
+    if (!AcceptsUser(UserID))
+        return;
     auto window = std::make_unique<frmEdit>();
     window->setAttorneyRegis(AttorneyRegis);
     window->setAttorneyName(AttorneyName);
@@ -73,6 +90,8 @@ void clsAttorney::View(QString UserID, qint32 AttorneyRegis, qint16 AttorneyAddr
 }
 
 void clsAttorney::UpdateRegis(const QString& UserID, qint32 OldRegis) {
+    if (!AcceptsUser(UserID))
+        return;
     auto window = std::make_unique<frmEditRegis>();
     window->setUserID(UserID);
     window->setOldRegis(OldRegis);
@@ -82,6 +101,8 @@ void clsAttorney::UpdateRegis(const QString& UserID, qint32 OldRegis) {
 
 void clsAttorney::Open(const QString& UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo,
                        const QString& EditMode) {
+    if (!AcceptsUser(UserID))
+        return;
     auto window = std::make_unique<frmEdit>();
     window->setAttorneyRegis(AttorneyRegis);
     window->setAttorneyAddressNo(AttorneyAddressNo);

@@ -37,10 +37,12 @@ public:
     void UpdateRegis(const QString& UserID, qint32 OldRegis);
 
 signals:
-    // A statement of Import failed (the service's error, passed on).
+    // A statement of Import failed (the service's error, passed on), or the user id is longer
+    // than the database holds (then no window opens and nothing is written).
     void Error(qint32& ErrNumber, QString& ErrDescription);
 
 private:
+    bool AcceptsUser(const QString& UserID);
     void Open(const QString& UserID, qint32 AttorneyRegis, qint16 AttorneyAddressNo,
               const QString& EditMode);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "api/UserIdLimit.h"
 #include "defaultpros/frmEditDefaultPros.h"
 
 namespace zanto {
@@ -60,6 +61,12 @@ bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
 }
 
 void clsDefaultProsecutors::Edit(const QString& UserID) {
+    qint32 number = 0;
+    QString text;
+    if (!UserIdLimit::fits(UserID, &number, &text)) {
+        adoDFTATYDTA_Error(number, text);
+        return;
+    }
     auto form = std::make_unique<frmEditDefaultPros>();
     form->setUserID(UserID);
     form->exec();

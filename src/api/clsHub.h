@@ -16,6 +16,10 @@ public:
     // Opens a new hub for the user on the tab used last and returns at once; the hub stays open
     // until the user closes it and then releases itself. Every call opens its own hub.
     void Search(QString& UserID);
+
+signals:
+    // The user id is longer than the database holds: no hub opens.
+    void Error(qint32& ErrNumber, QString& ErrDescription);
 };
 
 }  // namespace zanto

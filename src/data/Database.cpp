@@ -368,6 +368,9 @@ int Database::busyTimeout() {
 
 void Database::setBusyTimeout(int milliseconds) {
     state().busyTimeout = std::max(0, milliseconds);
+    if (isOpen())
+        if (sqlite3* handle = SqliteEngine::handle(connection()))
+            sqlite3_busy_timeout(handle, state().busyTimeout);
 }
 
 void Database::failStatement(int nth, const QString& text) {

@@ -1,7 +1,9 @@
 #include "Schema.h"
 
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <limits>
 
 namespace zanto {
 
@@ -21,7 +23,7 @@ std::vector<TableDef> buildTables() {
           {"LAWSSN", K::Number, 9},    {"LAWFID", K::Text, 24},     {"LAWACT", K::Code, 1},
           {"LAWSRV", K::Number, 4},    {"LAWBNDYER", K::Number, 4}, {"LAWBNDTYP", K::Code, 2},
           {"LAWBNDSEQ", K::Number, 9}, {"LAWBNDLTP", K::Code, 2},   {"LAWBNDLIT", K::Number, 4},
-          {"LAWUDT", K::Number, 8},    {"LAWUSR", K::Text, 10}},
+          {"LAWUDT", K::Number, 8},    {"LAWUSR", K::UserId, 0}},
          "LAWRGS,LAWNUM",
          {{"LAWADR_NAM", "LAWNAM,LAWRGS"},
           {"LAWADR_ADT", "LAWADT"},
@@ -32,7 +34,7 @@ std::vector<TableDef> buildTables() {
                   {"DFTATYRGS", K::Number, 9},
                   {"DFTATYNUM", K::Number, 4},
                   {"DFTATYUDT", K::Number, 8},
-                  {"DFTATYUSR", K::Text, 10}},
+                  {"DFTATYUSR", K::UserId, 0}},
                  "DFTATYTYP,DFTATYAGN",
                  {{"DFTATYDTA_RGS", "DFTATYRGS,DFTATYNUM"}}});
     const std::vector<ColumnDef> caseKey = {{"MASYER", K::Number, 4},
@@ -45,7 +47,7 @@ std::vector<TableDef> buildTables() {
                            {"MASATY", K::Text, 35},
                            {"MASSAR", K::Number, 9},
                            {"MASSA", K::Text, 35},
-                           {"MASUSR", K::Text, 10},
+                           {"MASUSR", K::UserId, 0},
                            {"MASUDT", K::Number, 8}});
     t.push_back({"MASCRM",
                  crm,
@@ -54,7 +56,7 @@ std::vector<TableDef> buildTables() {
     std::vector<ColumnDef> civ = caseKey;
     civ.insert(civ.end(), {{"MASATR", K::Number, 9},
                            {"MASATY", K::Text, 35},
-                           {"MASUSR", K::Text, 10},
+                           {"MASUSR", K::UserId, 0},
                            {"MASUDT", K::Number, 8}});
     t.push_back(
         {"MASCIV", civ, "MASYER,MASTYP,MASSEQ,MASLTP,MASLIT", {{"MASCIV_ATR", "MASATR,MASATY"}}});
@@ -81,10 +83,10 @@ std::vector<TableDef> buildTables() {
                   {"PAYTOT", K::Decimal, 9, 2},
                   {"PAYNAM", K::Text, 35},
                   {"PAYRDT", K::Number, 8},
-                  {"PAYUSR", K::Text, 10}},
+                  {"PAYUSR", K::UserId, 0}},
                  "PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYNUM",
                  {{"PAYMNT_NAM", "PAYNAM"}, {"PAYMNT_RNO", "PAYRNO"}}});
-    std::vector<ColumnDef> sec = {{"SECUSR", K::Text, 10}, {"SECNAM", K::Text, 35}};
+    std::vector<ColumnDef> sec = {{"SECUSR", K::UserId, 0}, {"SECNAM", K::Text, 35}};
     static const char* const flags[] = {
         "SECF01", "SECF02", "SECF03", "SECF04", "SECF05", "SECF06", "SECF07", "SECF08", "SECF09",
         "SECF10", "SECF11", "SECF12", "SECF13", "SECF14", "SECF15", "SECF16", "SECF17", "SECF18",
@@ -129,24 +131,54 @@ QString numberType(int digits, int scale, Dialect dialect) {
     return QStringLiteral("BIGINT");
 }
 
+// SQLite does not hold a column to its declared type: these checks refuse what PostgreSQL's
+// column types refuse, so that what one engine stores the other stores too. Text is measured
+// without trailing blanks, which PostgreSQL's CHAR and VARCHAR cut off rather than refuse.
+QString sqliteLimit(const ColumnDef& c, const QString& name) {
+    switch (c.kind) {
+        case K::Code:
+        case K::Text:
+        case K::UserId:
+            return QStringLiteral(" CHECK (length(rtrim(%1,' ')) <= %2)")
+                .arg(name)
+                .arg(Schema::maximumLength(c, Dialect::Sqlite));
+        case K::Number: {
+            const auto [low, high] = Schema::numberRange(c);
+            return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(name).arg(low).arg(high);
+        }
+        case K::Decimal: {
+            // NUMERIC(p,s) holds up to p - s digits before the point, rounded to s decimals.
+            const QString bound = QStringLiteral("1e%1").arg(c.digits - c.scale);
+            return QStringLiteral(" CHECK (abs(round(%1,%2)) < %3)").arg(name).arg(c.scale).arg(bound);
+        }
+        case K::RecordNumber:
+            return {};
+    }
+    return {};
+}
+
 QString columnDdl(const ColumnDef& c, Dialect dialect) {
     const QString name = QString::fromLatin1(c.name);
     const bool pg = dialect == Dialect::PostgreSql;
+    const int length = Schema::maximumLength(c, dialect);
     switch (c.kind) {
         case K::Code:
             return pg ? QStringLiteral("%1 CHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
                             .arg(name)
-                            .arg(c.digits)
-                      : QStringLiteral("%1 TEXT COLLATE RTRIM NOT NULL DEFAULT ''").arg(name);
+                            .arg(length)
+                      : QStringLiteral("%1 TEXT COLLATE RTRIM NOT NULL DEFAULT ''%2")
+                            .arg(name, sqliteLimit(c, name));
         case K::Text:
+        case K::UserId:
             return pg ? QStringLiteral("%1 VARCHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
                             .arg(name)
-                            .arg(c.digits)
-                      : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''").arg(name);
+                            .arg(length)
+                      : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''%2").arg(name, sqliteLimit(c, name));
         case K::Number:
         case K::Decimal:
-            return QStringLiteral("%1 %2 NOT NULL DEFAULT 0")
-                .arg(name, numberType(c.digits, c.scale, dialect));
+            return QStringLiteral("%1 %2 NOT NULL DEFAULT 0%3")
+                .arg(name, numberType(c.digits, c.scale, dialect),
+                     pg ? QString() : sqliteLimit(c, name));
         case K::RecordNumber:
             // A stable relative record number: SQLite's rowid alias keeps its values through
             // VACUUM, PostgreSQL's identity numbers rows in the order they were written.
@@ -177,6 +209,37 @@ const ColumnDef* Schema::column(const QString& name) {
             if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
                 return &c;
     return nullptr;
+}
+
+int Schema::userIdLength(Dialect dialect) {
+    // The court's DB2 for i library keeps its 10-character user columns.
+    return dialect == Dialect::Db2ForI ? 10 : 32;
+}
+
+int Schema::maximumLength(const ColumnDef& c, Dialect dialect) {
+    switch (c.kind) {
+        case K::Code:
+        case K::Text:
+            return c.digits;
+        case K::UserId:
+            return userIdLength(dialect);
+        default:
+            return 0;
+    }
+}
+
+int Schema::maximumLength(const QString& column, Dialect dialect) {
+    const ColumnDef* c = Schema::column(column);
+    return c ? maximumLength(*c, dialect) : 0;
+}
+
+std::pair<qint64, qint64> Schema::numberRange(const ColumnDef& c) {
+    // The ranges of the PostgreSQL types that numberType() gives.
+    if (c.digits <= 4)
+        return {-32768, 32767};
+    if (c.digits <= 9)
+        return {-2147483648LL, 2147483647LL};
+    return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
 }
 
 int Schema::digitsOf(const QString& column) {
@@ -224,6 +287,92 @@ QStringList Schema::createStatements(Dialect dialect) {
     return out;
 }
 
+namespace {
+
+bool run(QSqlDatabase db, const QString& statement, QString* error) {
+    QSqlQuery q(db);
+    if (q.exec(statement))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+// Brings tables made by an earlier version up to today's value limits: PostgreSQL widens the
+// user-id columns; SQLite, which cannot add a check to a table, copies each table without its
+// checks into a new one that has them (a value over a limit stops the copy and says which).
+bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
+    if (dialect == Dialect::PostgreSql) {
+        for (const TableDef& t : Schema::tables()) {
+            for (const ColumnDef& c : t.columns) {
+                if (c.kind != ColumnKind::UserId)
+                    continue;
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral(
+                    "SELECT character_maximum_length FROM information_schema.columns WHERE "
+                    "table_schema = 'lexlib' AND table_name = ? AND column_name = ?"));
+                q.addBindValue(QString::fromLatin1(t.name).toLower());
+                q.addBindValue(QString::fromLatin1(c.name).toLower());
+                if (!q.exec()) {
+                    *error = q.lastError().text();
+                    return false;
+                }
+                const int wanted = Schema::maximumLength(c, dialect);
+                if (q.next() && q.value(0).toInt() < wanted &&
+                    !run(db,
+                         QStringLiteral("ALTER TABLE LEXLIB.%1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                             .arg(QLatin1String(t.name), QLatin1String(c.name))
+                             .arg(wanted),
+                         error))
+                    return false;
+            }
+        }
+        return true;
+    }
+    const QStringList statements = Schema::createStatements(dialect);
+    bool viewDropped = false;
+    for (const TableDef& t : Schema::tables()) {
+        const QString name = QLatin1String(t.name);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"));
+        q.addBindValue(name);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (!q.next() || q.value(0).toString().contains(QLatin1String(" CHECK (")))
+            continue;
+        if (!viewDropped && !run(db, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
+            return false;
+        viewDropped = true;
+        const QString create = statements.at(statements.indexOf(
+            QRegularExpression(QStringLiteral("^CREATE TABLE IF NOT EXISTS LEXLIB\\.%1 ").arg(name))));
+        QStringList columns;
+        for (const ColumnDef& c : t.columns)
+            columns << QLatin1String(c.name);
+        const QString list = columns.join(QLatin1Char(','));
+        QString createNew = create;
+        createNew.replace(QStringLiteral("LEXLIB.%1 ").arg(name),
+                          QStringLiteral("LEXLIB.%1_UPGRADE ").arg(name));
+        if (!run(db, createNew, error) ||
+            !run(db,
+                 QStringLiteral("INSERT INTO LEXLIB.%1_UPGRADE (%2) SELECT %2 FROM LEXLIB.%1")
+                     .arg(name, list),
+                 error) ||
+            !run(db, QStringLiteral("DROP TABLE LEXLIB.%1").arg(name), error) ||
+            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1_UPGRADE RENAME TO %1").arg(name),
+                 error))
+            return false;
+    }
+    // The indexes of the tables copied, and the view, are made again.
+    if (viewDropped)
+        for (const QString& statement : statements)
+            if (!statement.startsWith(QLatin1String("CREATE TABLE")) && !run(db, statement, error))
+                return false;
+    return true;
+}
+
+}  // namespace
+
 bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
     if (dialect == Dialect::Db2ForI) {
         *error = QStringLiteral(
@@ -242,6 +391,10 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
             db.rollback();
             return false;
         }
+    }
+    if (!upgrade(db, dialect, error)) {
+        db.rollback();
+        return false;
     }
     if (!db.commit()) {
         *error = db.lastError().text();

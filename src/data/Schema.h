@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "Dialect.h"
@@ -15,6 +16,7 @@ namespace zanto {
 enum class ColumnKind {
     Code,         // fixed-width code, blank-padded comparison
     Text,         // variable text, exact
+    UserId,       // a user id (text): wide enough for operating-system account names
     Number,       // whole number of `digits` digits
     Decimal,      // decimal number of `digits` digits with `scale` decimals
     RecordNumber  // relative record number (stable identity)
@@ -23,7 +25,7 @@ enum class ColumnKind {
 struct ColumnDef {
     const char* name;
     ColumnKind kind;
-    int digits;  // characters for Code and Text, precision for numbers
+    int digits;  // characters for Code and Text, precision for numbers (UserId: 0)
     int scale = 0;
 };
 
@@ -44,6 +46,17 @@ public:
     static const std::vector<TableDef>& tables();
     static const TableDef* table(const QString& name);
     static const ColumnDef* column(const QString& name);
+
+    // The value limits, one table for every engine: the longest text a column holds (0 for
+    // numbers), the whole numbers it holds. SQLite is held to them by checks, PostgreSQL by
+    // the column types, so both store and refuse the same values.
+    static int maximumLength(const ColumnDef& column, Dialect dialect);
+    static int maximumLength(const QString& column, Dialect dialect);
+    static std::pair<qint64, qint64> numberRange(const ColumnDef& column);
+    // The longest user id the database holds: 32 characters on the engines whose tables this
+    // system creates, 10 in the court's DB2 for i library.
+    static int userIdLength(Dialect dialect);
+
     // The number of digits DB2's DIGITS() gives for a column, 0 when the column is unknown.
     static int digitsOf(const QString& column);
     // The column that carries a table's relative record number, empty when it has none.

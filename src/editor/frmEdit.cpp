@@ -14,6 +14,8 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "data/Database.h"
+#include "data/Schema.h"
 #include "data/clsAS400Query.h"
 #include "editor/AddressDeletion.h"
 #include "editor/AttorneyFieldInput.h"
@@ -56,6 +58,11 @@ QString trimRight(QString text) {
 
 // A width that shows chars characters of upper-case text as names and addresses are written
 // (the average of capitals, digits, blanks and commas), plus the entry's frame.
+// Every entry holds as much as its column does.
+int columnLength(const char* column) {
+    return Schema::maximumLength(QLatin1String(column), Database::dialect());
+}
+
 int widthFor(const QWidget* w, int chars) {
     static const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789, ");
     const double average =
@@ -158,10 +165,10 @@ void frmEdit::buildScreen() {
     // Name and address
     auto* fraAddress = new QGroupBox(QStringLiteral("Name and Address"), this);
     fraAddress->setObjectName(QStringLiteral("fraAddress"));
-    txtLAWNAM_ = textEntry(fraAddress, "txtLAWNAM", 35, true);
-    txtLAWFRM_ = textEntry(fraAddress, "txtLAWFRM", 35, true);
-    txtLAWST1_ = textEntry(fraAddress, "txtLAWST1", 30, true);
-    txtLAWST2_ = textEntry(fraAddress, "txtLAWST2", 30, true);
+    txtLAWNAM_ = textEntry(fraAddress, "txtLAWNAM", columnLength("LAWNAM"), true);
+    txtLAWFRM_ = textEntry(fraAddress, "txtLAWFRM", columnLength("LAWFRM"), true);
+    txtLAWST1_ = textEntry(fraAddress, "txtLAWST1", columnLength("LAWST1"), true);
+    txtLAWST2_ = textEntry(fraAddress, "txtLAWST2", columnLength("LAWST2"), true);
     for (AlphaMericBox* box : {txtLAWNAM_, txtLAWFRM_})
         box->setMinimumWidth(widthFor(box, 35));
     for (AlphaMericBox* box : {txtLAWST1_, txtLAWST2_})
@@ -169,7 +176,7 @@ void frmEdit::buildScreen() {
 
     cboLAWCTY_ = new Combo(fraAddress);
     cboLAWCTY_->setObjectName(QStringLiteral("cboLAWCTY"));
-    cboLAWCTY_->setMaxLength(20);
+    cboLAWCTY_->setMaxLength(columnLength("LAWCTY"));
     cboLAWCTY_->setAllowDuplicates(true);
     cboLAWCTY_->setKeyItems(QStringLiteral("Col1|Col2|Col3"));
     cboLAWCTY_->setHeaderCaptions(QStringLiteral("City\tState\tZip"));
@@ -181,7 +188,7 @@ void frmEdit::buildScreen() {
 
     cboLAWSTA_ = new Combo(fraAddress);
     cboLAWSTA_->setObjectName(QStringLiteral("cboLAWSTA"));
-    cboLAWSTA_->setMaxLength(2);
+    cboLAWSTA_->setMaxLength(columnLength("LAWSTA"));
     cboLAWSTA_->setDataType(1);
     cboLAWSTA_->setHeaderCaptions(QStringLiteral("Code\tState"));
     cboLAWSTA_->setRecordSource(QStringLiteral(
@@ -197,7 +204,7 @@ void frmEdit::buildScreen() {
     ssnLAWSSN_ = new SSN(fraAddress);
     ssnLAWSSN_->setObjectName(QStringLiteral("ssnLAWSSN"));
     ssnLAWSSN_->setFixedWidth(widthFor(ssnLAWSSN_, 12));
-    txtLAWFID_ = textEntry(fraAddress, "txtLAWFID", 24, true);
+    txtLAWFID_ = textEntry(fraAddress, "txtLAWFID", columnLength("LAWFID"), true);
     txtLAWFID_->setToolTip(
         QStringLiteral("For efiling, the ID assigned to an attonrey by his or her firm."));
     txtLAWFID_->setMinimumWidth(widthFor(txtLAWFID_, 24));
@@ -252,6 +259,7 @@ void frmEdit::buildScreen() {
         phone->setFixedWidth(widthFor(phone, 14));
     txtLAWEML_ = new QLineEdit(fraContact);
     txtLAWEML_->setObjectName(QStringLiteral("txtLAWEML"));
+    txtLAWEML_->setMaxLength(columnLength("LAWEML"));
     txtLAWEML_->setMinimumWidth(widthFor(txtLAWEML_, 32));
     cmdSendMail_ = button(QStringLiteral("Send Email"), "cmdSendMail", fraContact);
     cmdSendMail_->setToolTip(QStringLiteral("Send email to client."));

@@ -2,6 +2,7 @@
 // transactions on the shared connection and the statement-failure hook.
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -26,6 +27,45 @@ struct ErrorLog {
             texts << t;
         });
     }
+};
+
+// Another program's statement on the SQLite file, from a connection or from a process of its
+// own; the statement names the table without its library.
+bool otherProgramRuns(bool ownProcess, const QString& statement) {
+    if (!ownProcess)
+        return OtherSqliteProgram().exec(statement);
+    return QProcess::execute(QStringLiteral(ZANTO_SQLITE_PEER),
+                             {sqliteFilePath(), QStringLiteral("exec"), statement}) == 0;
+}
+
+// Another program holding the SQLite file's write lock for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(bool ownProcess) {
+        if (!ownProcess) {
+            connection_ = std::make_unique<OtherSqliteProgram>();
+            held_ = connection_->holdWriteLock();
+            return;
+        }
+        process_.start(QStringLiteral(ZANTO_SQLITE_PEER), {sqliteFilePath(), QStringLiteral("hold")});
+        held_ = process_.waitForReadyRead(10000) && process_.readLine().trimmed() == "locked";
+    }
+    ~WriteLock() { release(); }
+    bool held() const { return held_; }
+    void release() {
+        if (connection_)
+            connection_->releaseWriteLock();
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();
+            process_.waitForFinished(10000);
+        }
+        held_ = false;
+    }
+
+private:
+    std::unique_ptr<OtherSqliteProgram> connection_;
+    QProcess process_;
+    bool held_ = false;
 };
 
 int countRows(const QString& table) {
@@ -313,6 +353,75 @@ private slots:
             // The caller sees the failure and does not commit.
         }
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+    }
+
+    void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("another connection") << false;
+        QTest::newRow("another process") << true;
+    }
+    // A window keeps a row current for its whole life (the user's security row, a list it
+    // walks); other programs' writes must still be seen, and this program must still write.
+    void otherProgramsWritesAreSeenWhileARowIsKeptCurrent() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the read snapshot is SQLite's");
+        QFETCH(bool, ownProcess);
+        clsAS400Query kept;
+        ErrorLog log;
+        log.attach(kept);
+        kept.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Order By LAWRGS,LAWNUM"));
+        QVERIFY(!kept.EOF());
+        QVERIFY(otherProgramRuns(
+            ownProcess,
+            QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES (4,1,'DIAZ, DEE')")));
+
+        clsAS400Query other;
+        log.attach(other);
+        other.Execute(QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR"));
+        QCOMPARE(other.FieldValue(QStringLiteral("RCDCNT")).toInt(), 5);
+        kept.Execute(QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=?"), {4});
+        QCOMPARE(kept.FieldValue(QStringLiteral("LAWNAM")).toString(), QStringLiteral("DIAZ, DEE"));
+        QCOMPARE(other.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?"),
+                               {"FIRM", 4}),
+                 1);
+        QCOMPARE(log.numbers, QList<qint32>());
+    }
+
+    void writeLockHeldByAnotherProgramRefusesTheTransaction_data() {
+        otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data();
+    }
+    void writeLockHeldByAnotherProgramRefusesTheTransaction() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file-wide write lock is SQLite's");
+        QFETCH(bool, ownProcess);
+        Database::setBusyTimeout(100);
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        WriteLock lock(ownProcess);
+        QVERIFY(lock.held());
+        {
+            DatabaseTransaction transaction;
+            QVERIFY(!transaction.isActive());
+            QCOMPARE(transaction.failure().number, 5);  // SQLITE_BUSY
+            QVERIFY2(transaction.failure().text.startsWith(
+                         QLatin1String("The court database is busy")),
+                     qPrintable(transaction.failure().text));
+            // A writer that goes on regardless writes nothing: every statement is refused.
+            QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1}),
+                     0);
+            QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR")), 0);
+            QCOMPARE(log.numbers, (QList<qint32>{5, 5}));
+            QVERIFY(!transaction.commit());
+        }
+        lock.release();
+        Database::setBusyTimeout(10000);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+        DatabaseTransaction again;
+        QVERIFY(again.isActive());
+        q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
+        QVERIFY(again.commit());
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 2);
     }
 
     void statementsSurviveAReconnect() {

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -159,6 +161,51 @@ void TestDatabase::drop() {
         st.pgDatabase.clear();
     }
     st.dir.reset();
+}
+
+QString sqliteFilePath() {
+    const QString address = state().address;
+    return address.startsWith(QLatin1String("sqlite:")) ? address.mid(7) : QString();
+}
+
+OtherSqliteProgram::OtherSqliteProgram() {
+    const QString path = sqliteFilePath();
+    if (path.isEmpty() ||
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
+        qWarning("The other program cannot open %s", qPrintable(path));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+OtherSqliteProgram::~OtherSqliteProgram() {
+    releaseWriteLock();
+    sqlite3_close(db_);
+}
+
+bool OtherSqliteProgram::exec(const QString& statement) {
+    if (!db_)
+        return false;
+    if (sqlite3_exec(db_, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+        SQLITE_OK)
+        return true;
+    qWarning("The other program's statement failed: %s\n  %s", sqlite3_errmsg(db_),
+             qPrintable(statement));
+    return false;
+}
+
+bool OtherSqliteProgram::holdWriteLock() {
+    locked_ = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return locked_;
+}
+
+void OtherSqliteProgram::releaseWriteLock() {
+    if (locked_)
+        exec(QStringLiteral("ROLLBACK"));
+    locked_ = false;
 }
 
 QString TestDatabase::address() {

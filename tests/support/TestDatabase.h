@@ -1,5 +1,7 @@
 #pragma once
 
+struct sqlite3;
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,6 +34,30 @@ public:
     // The rows of a query as text, one "a|b|c" line per row (fixture checks).
     static QStringList rows(const QString& statement, const QVariantList& values = {});
 };
+
+// Another program on the test database's SQLite file: a connection of its own, as a second
+// program of the suite would hold. Statements name the tables without their library.
+class OtherSqliteProgram {
+public:
+    OtherSqliteProgram();
+    ~OtherSqliteProgram();
+    OtherSqliteProgram(const OtherSqliteProgram&) = delete;
+    OtherSqliteProgram& operator=(const OtherSqliteProgram&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    // Runs one statement and commits it; false (with a warning) when it failed.
+    bool exec(const QString& statement);
+    // Takes the file's write lock and keeps it until releaseWriteLock (or the end).
+    bool holdWriteLock();
+    void releaseWriteLock();
+
+private:
+    ::sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+
+// The file of the current SQLite test database.
+QString sqliteFilePath();
 
 // Runs a Qt Test object once per engine on its own fresh database. A PostgreSQL server that the
 // test script announced (ZANTO_TEST_PG_REQUIRED=1) but that cannot be reached fails the run.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace zanto {
+
+// A user id is stamped into the change columns of every write; one longer than the database's
+// user columns would make every save fail later, so the public methods refuse it before any
+// window opens or anything is written.
+struct UserIdLimit {
+    // DB2 for i's SQLCODE for a value too long for its column.
+    static constexpr qint32 kErrorNumber = -302;
+
+    // True when the user id fits; otherwise false with the error number and a text that names
+    // the limit.
+    static bool fits(const QString& userId, qint32* number, QString* text);
+    // For a host that listens to no Error: one line on standard error.
+    static void tellUnheard(qint32 number, const QString& text);
+};
+
+}  // namespace zanto

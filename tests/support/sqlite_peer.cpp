@@ -1,0 +1,47 @@
+// Another program on a court's SQLite file, for the tests of sharing between processes:
+//   sqlite_peer FILE hold       takes the write lock, prints "locked", keeps the lock until its
+//                               standard input closes, then rolls back
+//   sqlite_peer FILE exec SQL   runs SQL (tables without their library) and commits
+// Exit status 0 when done, 1 when the file or the statement was refused.
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sqlite_peer FILE hold | FILE exec SQL\n");
+        return 2;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto run = [db](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        return false;
+    };
+    int status = 0;
+    if (std::strcmp(argv[2], "hold") == 0) {
+        if (!run("BEGIN IMMEDIATE")) {
+            status = 1;
+        } else {
+            std::printf("locked\n");
+            std::fflush(stdout);
+            while (std::fgetc(stdin) != EOF) {
+            }
+            run("ROLLBACK");
+        }
+    } else if (std::strcmp(argv[2], "exec") == 0 && argc > 3) {
+        status = run(argv[3]) ? 0 : 1;
+    } else {
+        status = 2;
+    }
+    sqlite3_close(db);
+    return status;
+}
