@@ -2,7 +2,6 @@
 // transactions on the shared connection and the statement-failure hook.
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,45 +26,6 @@ struct ErrorLog {
             texts << t;
         });
     }
-};
-
-// Another program's statement on the SQLite file, from a connection or from a process of its
-// own; the statement names the table without its library.
-bool otherProgramRuns(bool ownProcess, const QString& statement) {
-    if (!ownProcess)
-        return OtherSqliteProgram().exec(statement);
-    return QProcess::execute(QStringLiteral(ZANTO_SQLITE_PEER),
-                             {sqliteFilePath(), QStringLiteral("exec"), statement}) == 0;
-}
-
-// Another program holding the SQLite file's write lock for as long as it lives.
-class WriteLock {
-public:
-    explicit WriteLock(bool ownProcess) {
-        if (!ownProcess) {
-            connection_ = std::make_unique<OtherSqliteProgram>();
-            held_ = connection_->holdWriteLock();
-            return;
-        }
-        process_.start(QStringLiteral(ZANTO_SQLITE_PEER), {sqliteFilePath(), QStringLiteral("hold")});
-        held_ = process_.waitForReadyRead(10000) && process_.readLine().trimmed() == "locked";
-    }
-    ~WriteLock() { release(); }
-    bool held() const { return held_; }
-    void release() {
-        if (connection_)
-            connection_->releaseWriteLock();
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            process_.waitForFinished(10000);
-        }
-        held_ = false;
-    }
-
-private:
-    std::unique_ptr<OtherSqliteProgram> connection_;
-    QProcess process_;
-    bool held_ = false;
 };
 
 int countRows(const QString& table) {
@@ -371,7 +331,7 @@ private slots:
         log.attach(kept);
         kept.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Order By LAWRGS,LAWNUM"));
         QVERIFY(!kept.EOF());
-        QVERIFY(otherProgramRuns(
+        QVERIFY(otherSqliteProgramRuns(
             ownProcess,
             QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES (4,1,'DIAZ, DEE')")));
 
@@ -394,11 +354,10 @@ private slots:
         if (currentEngine() != Engine::Sqlite)
             QSKIP("the file-wide write lock is SQLite's");
         QFETCH(bool, ownProcess);
-        Database::setBusyTimeout(100);
         clsAS400Query q;
         ErrorLog log;
         log.attach(q);
-        WriteLock lock(ownProcess);
+        SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess : SqliteWriteLock::OwnConnection);
         QVERIFY(lock.held());
         {
             DatabaseTransaction transaction;
@@ -415,7 +374,6 @@ private slots:
             QVERIFY(!transaction.commit());
         }
         lock.release();
-        Database::setBusyTimeout(10000);
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
         DatabaseTransaction again;
         QVERIFY(again.isActive());

@@ -441,6 +441,61 @@ private slots:
         QCOMPARE(row(QStringLiteral("LAWST2"), 1001), QStringList{QStringLiteral("SUITE 2")});
     }
 
+    // Other programs on the same court file: one wrote while the editor was open (the editor's
+    // own rows must not pin an old snapshot), or one holds the write lock past the busy timeout
+    // (nothing is written, one error, and Save works once the lock is gone).
+    void anotherProgramOnTheCourtFile_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::addColumn<bool>("holdsTheLock");
+        QTest::newRow("another connection wrote meanwhile") << false << false;
+        QTest::newRow("another process wrote meanwhile") << true << false;
+        QTest::newRow("another connection holds the write lock") << false << true;
+        QTest::newRow("another process holds the write lock") << true << true;
+    }
+    void anotherProgramOnTheCourtFile() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("several programs on one file is SQLite's case");
+        QFETCH(bool, ownProcess);
+        QFETCH(bool, holdsTheLock);
+        insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
+        clsAttorney attorney;
+        QList<MessageBox::Shown> shown;
+        whenOpen([&](frmEdit* w) {
+            MessageBox::TestHook hook;
+            type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
+            QVERIFY(otherSqliteProgramRuns(
+                ownProcess, QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
+                                           "(2002,1,'OTHER, PROGRAM')")));
+            if (holdsTheLock) {
+                SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                                : SqliteWriteLock::OwnConnection);
+                QVERIFY(lock.held());
+                hook.queue(Answer::Ok);  // the name change notice
+                hook.queue(Answer::Ok);  // the busy database
+                QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+                QCOMPARE(hook.shown().size(), 2);
+                QCOMPARE(hook.shown().last().title, QStringLiteral("Database Error"));
+                QVERIFY2(hook.shown().last().text.contains(
+                             QLatin1String("The court database is busy")),
+                         qPrintable(hook.shown().last().text));
+                QTest::qWait(20);  // an unload timer would fire now
+                QVERIFY(w->isVisible());
+                QVERIFY(w->cmdSave()->isEnabled());
+                QCOMPARE(w->txtLAWNAM()->Text(), QStringLiteral("SMITH-JONES, ANN"));
+                QCOMPARE(row(QStringLiteral("LAWNAM"), 1001),
+                         QStringList{QStringLiteral("SMITH, ANN")});
+                shown = hook.takeShown();
+            }
+            hook.queue(Answer::Ok);  // the name change notice
+            QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        });
+        attorney.Update(QStringLiteral("CLERK"), 1001, 1);
+        QCOMPARE(shown.size(), holdsTheLock ? 2 : 0);
+        QCOMPARE(row(QStringLiteral("LAWNAM"), 1001),
+                 QStringList{QStringLiteral("SMITH-JONES, ANN")});
+    }
+
     // View mode: nothing can be changed or saved; the e-mail address stays selectable in grey.
     void viewIsReadOnly() {
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));

@@ -208,6 +208,40 @@ void OtherSqliteProgram::releaseWriteLock() {
     locked_ = false;
 }
 
+bool otherSqliteProgramRuns(bool ownProcess, const QString& statement) {
+    if (!ownProcess)
+        return OtherSqliteProgram().exec(statement);
+    return QProcess::execute(QStringLiteral(ZANTO_SQLITE_PEER),
+                             {sqliteFilePath(), QStringLiteral("exec"), statement}) == 0;
+}
+
+SqliteWriteLock::SqliteWriteLock(Holder holder) {
+    Database::setBusyTimeout(100);
+    if (holder == OwnConnection) {
+        connection_ = std::make_unique<OtherSqliteProgram>();
+        held_ = connection_->holdWriteLock();
+        return;
+    }
+    process_ = std::make_unique<QProcess>();
+    process_->start(QStringLiteral(ZANTO_SQLITE_PEER), {sqliteFilePath(), QStringLiteral("hold")});
+    held_ = process_->waitForReadyRead(10000) && process_->readLine().trimmed() == "locked";
+}
+
+SqliteWriteLock::~SqliteWriteLock() {
+    release();
+}
+
+void SqliteWriteLock::release() {
+    if (connection_)
+        connection_->releaseWriteLock();
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        process_->waitForFinished(10000);
+    }
+    held_ = false;
+    Database::setBusyTimeout(10000);
+}
+
 QString TestDatabase::address() {
     return state().address;
 }

@@ -3,6 +3,8 @@
 struct sqlite3;
 
 #include <QList>
+#include <QProcess>
+#include <memory>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -58,6 +60,30 @@ private:
 
 // The file of the current SQLite test database.
 QString sqliteFilePath();
+
+// Another program's statement on the SQLite file, from a connection or from a process of its
+// own (tests/support/sqlite_peer); the statement names the table without its library.
+bool otherSqliteProgramRuns(bool ownProcess, const QString& statement);
+
+// Another program holding the SQLite file's write lock for as long as this lives, from a
+// connection or from a process of its own. The service's busy timeout is made short meanwhile,
+// so that a writer is refused at once instead of after ten seconds.
+class SqliteWriteLock {
+public:
+    enum Holder { OwnConnection, OwnProcess };
+    explicit SqliteWriteLock(Holder holder);
+    ~SqliteWriteLock();
+    SqliteWriteLock(const SqliteWriteLock&) = delete;
+    SqliteWriteLock& operator=(const SqliteWriteLock&) = delete;
+
+    bool held() const { return held_; }
+    void release();
+
+private:
+    std::unique_ptr<OtherSqliteProgram> connection_;
+    std::unique_ptr<QProcess> process_;
+    bool held_ = false;
+};
 
 // Runs a Qt Test object once per engine on its own fresh database. A PostgreSQL server that the
 // test script announced (ZANTO_TEST_PG_REQUIRED=1) but that cannot be reached fails the run.
