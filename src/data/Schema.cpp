@@ -1,7 +1,6 @@
 #include "Schema.h"
 
 #include <QSqlError>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <limits>
 
@@ -339,16 +338,34 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
             *error = q.lastError().text();
             return false;
         }
-        if (!q.next() || q.value(0).toString().contains(QLatin1String(" CHECK (")))
+        const bool hasLimits =
+            !q.next() || q.value(0).toString().contains(QLatin1String(" CHECK ("));
+        q.finish();  // an open read would lock the table against the copy
+        if (hasLimits)
             continue;
         if (!viewDropped && !run(db, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
             return false;
         viewDropped = true;
-        const QString create = statements.at(statements.indexOf(
-            QRegularExpression(QStringLiteral("^CREATE TABLE IF NOT EXISTS LEXLIB\\.%1 ").arg(name))));
+        QString create;
+        for (const QString& statement : statements)
+            if (statement.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 ").arg(name)))
+                create = statement;
+        // The columns the old table has (a column added since takes its default).
+        QSqlQuery info(db);
+        info.prepare(QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"));
+        info.addBindValue(name);
+        if (!info.exec()) {
+            *error = info.lastError().text();
+            return false;
+        }
+        QStringList present;
+        while (info.next())
+            present << info.value(0).toString();
+        info.finish();
         QStringList columns;
         for (const ColumnDef& c : t.columns)
-            columns << QLatin1String(c.name);
+            if (present.contains(QLatin1String(c.name)))
+                columns << QLatin1String(c.name);
         const QString list = columns.join(QLatin1Char(','));
         QString createNew = create;
         createNew.replace(QStringLiteral("LEXLIB.%1 ").arg(name),

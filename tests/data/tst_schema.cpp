@@ -204,6 +204,90 @@ private slots:
         QCOMPARE(names, found);
     }
 
+    // What one engine stores the other stores too: each column at its limit and one past it,
+    // written through the service as the windows write.
+    void valuesAtTheirLimitsAlikeOnEveryEngine_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("stored");
+        const QString name35 = QString(35, QLatin1Char('N'));
+        const QString email100 = QString(88, QLatin1Char('e')) + QStringLiteral("@example.com");
+        const QString user32 = QString(32, QLatin1Char('U'));
+        auto both = [](const char* what, const char* table, const char* column, QVariant at,
+                       QVariant past) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at its limit").arg(what)))
+                << table << column << at << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 one past it").arg(what)))
+                << table << column << past << false;
+        };
+        both("name", "LAWADR", "LAWNAM", name35, name35 + QLatin1Char('N'));
+        both("e-mail address", "LAWADR", "LAWEML", email100, QLatin1Char('e') + email100);
+        both("attorney's user", "LAWADR", "LAWUSR", user32, user32 + QLatin1Char('U'));
+        both("case row's user", "MASCRM", "MASUSR", user32, user32 + QLatin1Char('U'));
+        both("default prosecutor's user", "DFTATYDTA", "DFTATYUSR", user32,
+             user32 + QLatin1Char('U'));
+        both("state code", "LAWADR", "LAWSTA", "IL", "ILL");
+        both("address number", "LAWADR", "LAWNUM", 32767, 32768);
+        both("registration number", "LAWADR", "LAWRGS", 2147483647LL, 2147483648LL);
+        both("amount", "PAYMNT", "PAYTOT", 9999999.99, 10000000.0);
+        QTest::newRow("name with trailing blanks past the limit")
+            << "LAWADR" << "LAWNAM" << QVariant(name35 + QStringLiteral("   ")) << true;
+        QTest::newRow("text in a number column") << "LAWADR" << "LAWZIP" << QVariant("ABC")
+                                                 << false;
+    }
+    void valuesAtTheirLimitsAlikeOnEveryEngine() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, stored);
+        clsAS400Query q;
+        QList<qint32> errors;
+        connect(&q, &clsAS400Query::Error, this, [&errors](qint32& n, QString&) { errors << n; });
+        const qint32 rows =
+            q.Execute(QStringLiteral("Insert Into LEXLIB.%1 (%2) Values (?)").arg(table, column),
+                      {value});
+        QCOMPARE(rows, stored ? 1 : 0);
+        QCOMPARE(errors.isEmpty(), stored);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table)),
+                 QStringList{stored ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+
+    // A court file made before the limits existed: db init copies its tables into ones with the
+    // checks, keeping every row, the view and the indexes.
+    void initBringsAnOlderFileUpToTheLimits() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the checks are SQLite's; PostgreSQL's user columns are widened in place");
+        QSqlDatabase db = Database::connection();
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP VIEW LEXLIB.LAWIDX")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE LEXLIB.LAWADR")));
+        // Today's table without its checks.
+        QString older;
+        for (const QString& statement : Schema::createStatements(Dialect::Sqlite))
+            if (statement.startsWith(QLatin1String("CREATE TABLE IF NOT EXISTS LEXLIB.LAWADR ")))
+                older = statement;
+        for (qsizetype at; (at = older.indexOf(QLatin1String(" CHECK ("))) >= 0;) {
+            qsizetype end = at + 8;
+            for (int depth = 1; depth > 0; ++end)
+                depth += older.at(end) == QLatin1Char('(') ? 1 : older.at(end) == QLatin1Char(')') ? -1 : 0;
+            older.remove(at, end - at);
+        }
+        QVERIFY(!older.isEmpty());
+        QVERIFY(TestDatabase::exec(older));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWUSR) VALUES (7,1,'OLD, ROW','U')")));
+        QString error;
+        QVERIFY2(Schema::create(db, Dialect::Sqlite, &error), qPrintable(error));
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT A.LAWRGS, A.LAWNAM, A.LAWUSR FROM LEXLIB.LAWADR A "
+                                                   "JOIN LEXLIB.LAWIDX I ON I.LAWRGS = A.LAWRGS")),
+                 QStringList{QStringLiteral("7|OLD, ROW|U")});
+        QVERIFY(!TestDatabase::exec(
+            QStringLiteral("UPDATE LEXLIB.LAWADR SET LAWNAM=?"), {QString(36, QLatin1Char('N'))}));
+        QVERIFY(!TestDatabase::rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE "
+                                                   "name='LAWADR_NAM'"))
+                     .isEmpty());
+    }
+
     void agencyRecordNumbersStayPut() {
         QVERIFY(TestDatabase::exec(
             QStringLiteral("INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('A'),('B'),('C')")));
