@@ -7,7 +7,11 @@
 #include <QTest>
 
 #include "TestDatabase.h"
+#include <algorithm>
+
 #include "api/clsAttorney.h"
+#include "api/clsDefaultProsecutors.h"
+#include "api/clsHub.h"
 #include "data/Database.h"
 
 using namespace zanto;
@@ -76,6 +80,40 @@ private slots:
         Database::failStatement(1);
         QVERIFY(!attorney.Import(QStringLiteral("CLERK"), 3003, QStringLiteral("DOE, JANE")));
         QCOMPARE(errors, 1);
+        QCOMPARE(registry().size(), 1);
+    }
+
+    // A user id longer than the user columns hold is refused before anything runs, through
+    // Error with the limit named; every public class that takes one does the same.
+    void overlongUserIdIsRefusedThroughError() {
+        const QString user(33, QLatin1Char('U'));
+        QList<qint32> numbers;
+        QStringList texts;
+        auto log = [&](qint32& n, QString& t) {
+            numbers << n;
+            texts << t;
+        };
+        clsAttorney attorney;
+        connect(&attorney, &clsAttorney::Error, this, log);
+        QVERIFY(!attorney.Import(user, 3003, QStringLiteral("DOE, JANE")));
+        qint32 regis = 3003;
+        QString name = QStringLiteral("DOE, JANE");
+        attorney.Add(user, regis, name);  // opens no window
+        attorney.Update(user, 2002, 2);
+        clsHub hub;
+        connect(&hub, &clsHub::Error, this, log);
+        QString hubUser = user;
+        hub.Search(hubUser);
+        clsDefaultProsecutors prosecutors;
+        connect(&prosecutors, &clsDefaultProsecutors::Error, this, log);
+        prosecutors.Edit(user);
+        QCOMPARE(numbers, QList<qint32>(5, -302));
+        QVERIFY2(texts.first().contains(QLatin1String("at most 32 characters")),
+                 qPrintable(texts.first()));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(),
+                             QApplication::topLevelWidgets().cend(),
+                             [](QWidget* w) { return w->isVisible(); }));
         QCOMPARE(registry().size(), 1);
     }
 };

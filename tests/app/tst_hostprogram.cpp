@@ -116,6 +116,28 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
+    // The user id is stamped into every write: one longer than the user columns hold is refused
+    // before anything runs, with the limit named; one at the limit is written as given.
+    void userIdLimit_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("status");
+        QTest::newRow("as long as the user columns") << 32 << 0;
+        QTest::newRow("one character longer") << 33 << 2;
+    }
+    void userIdLimit() {
+        QFETCH(int, length);
+        QFETCH(int, status);
+        const QString user(length, QLatin1Char('U'));
+        const Run r = runHost({"--database", TestDatabase::address(), "--user", user, "import",
+                               "4242", "LONG, USER"});
+        QCOMPARE(r.status, status);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT LAWUSR FROM LEXLIB.LAWADR WHERE "
+                                                   "LAWRGS=4242")),
+                 status == 0 ? QStringList{user} : QStringList{});
+        if (status != 0)
+            QVERIFY2(r.err.contains(QLatin1String("at most 32 characters")), qPrintable(r.err));
+    }
+
     void databaseFailures_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("named");
