@@ -146,6 +146,13 @@ struct CEngine {
             SQLITE_OK)
             return fail("open");
         sqlite3_busy_timeout(db, 10000);
+        // Set up as the service sets up its connection (SqliteEngine::configure): without
+        // synchronous=NORMAL every commit here would pay a full sync that the service does not.
+        if (sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                         "PRAGMA case_sensitive_like=ON; PRAGMA cache_size=-32768",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("configure");
         if (sqlite3_prepare_v2(db, kPointSelectC, -1, &select, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, kInsertC, -1, &insert, nullptr) != SQLITE_OK)
             return fail("prepare");

@@ -650,6 +650,37 @@ private slots:
         QCOMPARE(regisColumn(hub), QStringList{"1004"});
     }
 
+    // Another program writes to the court file while the hub is open (its security row is kept
+    // current for the hub's life): the next search, by hand or on "SAVE", shows the write.
+    void anotherProgramsWriteIsSeen_data() {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("search by hand") << true;
+        QTest::newRow("refresh on SAVE") << false;
+    }
+    void anotherProgramsWriteIsSeen() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("several programs on one file is SQLite's case");
+        QFETCH(bool, byHand);
+        MessageBox::TestHook hook;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        hub->mnuAppEditPreferencesAutoRefresh()->trigger();
+        search(hub, 1, QStringLiteral("SMITH"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        QVERIFY(otherSqliteProgramRuns(
+            true, QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
+                                 "(1006,1,'SMITHERS, WAYLON')")));
+        if (byHand) {
+            hub->txtLAWNAM()->lineEdit()->clear();
+            search(hub, 1, QStringLiteral("SMITH"));
+        } else {
+            MailSlot editor;
+            editor.Send(QStringLiteral("SAVE"));
+        }
+        QTRY_COMPARE(regisColumn(hub), (QStringList{"1004", "1006"}));
+        QCOMPARE(hook.shown().size(), 0);
+    }
+
     void neverWiderThanItOpened() {
         frmHub* hub = openHub();
         QVERIFY(hub);
