@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <vector>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,6 +106,82 @@ private:
     int affected_ = 0;
     QStringList columns_;
     HeldRows rows_;
+};
+
+// The rows of an SQLite result, copied out of the engine as they come (numbers as they are,
+// text and blobs into one buffer) and made into QVariants only when read: a window that reads
+// two fields of a 26-column row pays for two.
+class SqliteRows {
+public:
+    void reset(int columns) {
+        columns_ = columns;
+        cells_.clear();
+        bytes_.resize(0);
+    }
+    void append(sqlite3_stmt* stmt, int column) {
+        Cell cell;
+        cell.type = sqlite3_column_type(stmt, column);
+        switch (cell.type) {
+            case SQLITE_INTEGER:
+                cell.integer = sqlite3_column_int64(stmt, column);
+                break;
+            case SQLITE_FLOAT:
+                cell.real = sqlite3_column_double(stmt, column);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* data = cell.type == SQLITE_TEXT
+                                       ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                       : sqlite3_column_blob(stmt, column);
+                cell.size = sqlite3_column_bytes(stmt, column);
+                cell.offset = bytes_.size();
+                bytes_.append(static_cast<const char*>(data), cell.size);
+                break;
+            }
+            default:
+                break;
+        }
+        cells_.push_back(cell);
+    }
+    int rowCount() const {
+        return columns_ > 0 ? static_cast<int>(cells_.size() / static_cast<size_t>(columns_)) : 0;
+    }
+    QVariant value(int row, int column) const {
+        if (row < 0 || column < 0 || column >= columns_ || row >= rowCount())
+            return {};
+        const Cell& cell = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                                  static_cast<size_t>(column)];
+        switch (cell.type) {
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qlonglong>(cell.integer));
+            case SQLITE_FLOAT:
+                return QVariant(cell.real);
+            case SQLITE_TEXT:
+                return QVariant(QString::fromUtf8(bytes_.constData() + cell.offset, cell.size));
+            case SQLITE_BLOB:
+                return QVariant(QByteArray(bytes_.constData() + cell.offset, cell.size));
+            default:
+                return {};
+        }
+    }
+    void clear() {
+        cells_ = {};
+        bytes_ = QByteArray();
+    }
+
+private:
+    struct Cell {
+        int type = SQLITE_NULL;
+        int size = 0;
+        union {
+            qint64 integer = 0;
+            double real;
+            qsizetype offset;
+        };
+    };
+    int columns_ = 0;
+    std::vector<Cell> cells_;
+    QByteArray bytes_;
 };
 
 class SqliteStatement;
@@ -230,7 +307,7 @@ private:
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_ROW) {
                 for (int c = 0; c < columns; ++c)
-                    rows_.append(columnValue(c));
+                    rows_.append(stmt_, c);
                 continue;
             }
             if (rc == SQLITE_DONE) {
@@ -243,25 +320,6 @@ private:
         }
     }
 
-    QVariant columnValue(int column) const {
-        switch (sqlite3_column_type(stmt_, column)) {
-            case SQLITE_INTEGER:
-                return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
-            case SQLITE_FLOAT:
-                return QVariant(sqlite3_column_double(stmt_, column));
-            case SQLITE_TEXT:
-                return QVariant(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
-                    sqlite3_column_bytes(stmt_, column)));
-            case SQLITE_BLOB:
-                return QVariant(
-                    QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
-                               sqlite3_column_bytes(stmt_, column)));
-            default:
-                return {};
-        }
-    }
-
     void fail(Failure* failure) const {
         failure->number = sqlite3_extended_errcode(db_);
         failure->text = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -270,7 +328,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QStringList columns_;
-    HeldRows rows_;
+    SqliteRows rows_;
     int changes_ = 0;
 };
 
