@@ -138,6 +138,9 @@ AddressDeletion::Result AddressDeletion::cmdDelete_Click(qint32 AttorneyRegis,
     }
     result = DeleteRecord(AttorneyRegis, AttorneyAddressNo, true);
     result.useCount = uses;
+    // The clerk has been asked to try again in a moment: with this button.
+    if (result.outcome == Outcome::Busy && cmdDelete_)
+        cmdDelete_->setEnabled(true);
     return result;
 }
 

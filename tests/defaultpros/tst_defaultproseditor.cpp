@@ -445,6 +445,53 @@ private slots:
                                        "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
     }
 
+    // Another program holds the court file's write lock: Save is told once and writes no row,
+    // and the window stays with the entries still to be saved; once the lock is gone Save
+    // writes them.
+    void busyDatabase_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("another connection holds the lock") << false;
+        QTest::newRow("another process holds the lock") << true;
+    }
+
+    void busyDatabase() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file-wide write lock is SQLite's");
+        QFETCH(bool, ownProcess);
+        MessageBox::TestHook hook;
+        auto form = open();
+        QVERIFY(form);
+        VSFlexGrid* grid = form->grid();
+        clearCell(*form, CfAll, NameCol);
+        typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
+        typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
+        {
+            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                            : SqliteWriteLock::OwnConnection);
+            QVERIFY(lock.held());
+            QTest::mouseClick(saveButton(*form), Qt::LeftButton);
+            QCOMPARE(hook.shown().size(), 1);
+            QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
+            QVERIFY2(
+                hook.shown().at(0).text.startsWith(QLatin1String("The court database is busy")),
+                qPrintable(hook.shown().at(0).text));
+            QCOMPARE(table(), storedTable());
+            QTest::qWait(20);  // a closing timer would fire now
+            QVERIFY(form->isVisible());
+            QVERIFY(form->lastSaveFailed());
+            QVERIFY(saveButton(*form)->isEnabled());
+            for (int row : {CfAll, CmAll, TrState})
+                QCOMPARE(grid->TextMatrix(row, 7), QStringLiteral("True"));
+        }
+        QTest::mouseClick(saveButton(*form), Qt::LeftButton);
+        QCOMPARE(hook.shown().size(), 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
+                                       "OV|" + city_ + "|102|1|10012023|CLERK3",
+                                       "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
+    }
+
     void closing_data() {
         QTest::addColumn<bool>("change");
         QTest::addColumn<QList<Answer>>("answers");

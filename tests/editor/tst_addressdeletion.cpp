@@ -328,6 +328,62 @@ private slots:
         QCOMPARE(addresses(), before);
         QCOMPARE(prosecutorEntries(), entries);
     }
+
+    // Another program holds the court file's write lock: the deletion, plain or making the
+    // screen number 1, is told once, deletes, renumbers and announces nothing, and leaves Delete
+    // usable; once the lock is gone the same click goes through.
+    void busyDatabaseLosesNothing_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::addColumn<bool>("makeNumberOne");
+        QTest::newRow("deleting, another connection holds the lock") << false << false;
+        QTest::newRow("deleting, another process holds the lock") << true << false;
+        QTest::newRow("making number 1, another connection holds the lock") << false << true;
+        QTest::newRow("making number 1, another process holds the lock") << true << true;
+    }
+
+    void busyDatabaseLosesNothing() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file-wide write lock is SQLite's");
+        QFETCH(bool, ownProcess);
+        QFETCH(bool, makeNumberOne);
+        // Making number 1: the attorney is on a case and has no address 1; else address 2 goes
+        // beside an address 1.
+        addAddresses(makeNumberOne ? QList<int>{2, 3} : QList<int>{1, 2, 3});
+        if (makeNumberOne)
+            addUses(1, 0, 0);
+        addProsecutorEntries();
+        const qint16 onScreen = makeNumberOne ? 3 : 2;
+        const QStringList before = addresses();
+        const QStringList entries = prosecutorEntries();
+        MessageBox::TestHook hook;
+        Unit unit = makeUnit();
+        {
+            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                            : SqliteWriteLock::OwnConnection);
+            QVERIFY(lock.held());
+            hook.queue(Answer::Yes);  // the confirmation, or making the screen number 1
+            hook.queue(Answer::Ok);   // the busy database
+            const AddressDeletion::Result result = unit.deletion->cmdDelete_Click(kRegis, onScreen);
+            QCOMPARE(result.outcome, Outcome::Busy);
+            const QList<MessageBox::Shown> shown = hook.takeShown();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.last().title, QStringLiteral("Database Error"));
+            QVERIFY2(shown.last().text.startsWith(QLatin1String("The court database is busy")),
+                     qPrintable(shown.last().text));
+            QCOMPARE(addresses(), before);
+            QCOMPARE(prosecutorEntries(), entries);
+            QCOMPARE(savesHeard(), 0);
+            QVERIFY(cmdDelete_->isEnabled());
+        }
+        hook.queue(Answer::Yes);
+        const AddressDeletion::Result again = unit.deletion->cmdDelete_Click(kRegis, onScreen);
+        QCOMPARE(again.outcome, makeNumberOne ? Outcome::Renumbered : Outcome::Deleted);
+        QCOMPARE(hook.shown().size(), 1);
+        QCOMPARE(addresses(),
+                 makeNumberOne ? (QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"})
+                               : (QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"}));
+        QCOMPARE(savesHeard(), makeNumberOne ? 1 : 0);
+    }
 };
 
 ZANTO_DATABASE_WIDGET_TEST_MAIN(AddressDeletionTest)

@@ -532,6 +532,58 @@ private slots:
         QCOMPARE(heard.count(), 0);
         QCOMPARE(hook.shown().size(), 1);
     }
+
+    // Another program holds the court file's write lock: Save is told once, changes no record
+    // and announces nothing, and the window stays with Save to try again; once the lock is gone
+    // the second Save applies the change.
+    void busyDatabase_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("another connection holds the lock") << false;
+        QTest::newRow("another process holds the lock") << true;
+    }
+
+    void busyDatabase() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file-wide write lock is SQLite's");
+        QFETCH(bool, ownProcess);
+        MessageBox::TestHook hook;
+        MailSlot hub;
+        hub.setListening(true);
+        QSignalSpy heard(&hub, &MailSlot::MessageReceived);
+        auto form = open(100);
+        QVERIFY(form);
+        VSFlexGrid* grid = form->grd();
+        pick(*form, rowOf(grid, AnnShort), QStringLiteral("ADAMS"));
+        {
+            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                            : SqliteWriteLock::OwnConnection);
+            QVERIFY(lock.held());
+            QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+            QVERIFY(form->lastSaveFailed());
+            QCOMPARE(hook.shown().size(), 1);
+            QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
+            QVERIFY2(
+                hook.shown().at(0).text.startsWith(QLatin1String("The court database is busy")),
+                qPrintable(hook.shown().at(0).text));
+            QCOMPARE(tables(), storedTables());
+            QTest::qWait(20);  // an unload timer would fire now
+            QVERIFY(form->isVisible());
+            QVERIFY(form->cmdSave()->isEnabled());
+            QVERIFY(!form->prgBar()->isVisible());
+            QCOMPARE(heard.count(), 0);
+        }
+        QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+        QVERIFY(!form->lastSaveFailed());
+        QCOMPARE(hook.shown().size(), 2);
+        QCOMPARE(hook.shown().at(1).text, QStringLiteral("Done"));
+        QVERIFY(!form->isVisible());
+        QStringList after = storedTables();
+        after[3] = "CRM|4|100|ADAMS, ANN|0||CLERK9|" + today();
+        after[5] = "CIV|1|100|ADAMS, ANN|CLERK9|" + today();
+        QCOMPARE(tables(), after);
+        QTRY_COMPARE(heard.count(), 1);
+        QCOMPARE(heard.at(0).at(0).toString(), QStringLiteral("SAVE"));
+    }
 };
 
 ZANTO_DATABASE_WIDGET_TEST_MAIN(RegistrationChangeTest)

@@ -184,6 +184,48 @@ private slots:
         if (failing)
             QCOMPARE(hook.shown().first().title, QStringLiteral("Database Error"));
     }
+
+    // Another program holds the court file's write lock: the deposit is told once, writes
+    // nothing and gives the new account no key; once the lock is gone it is taken.
+    void busyDatabaseTakesNoDeposit_data() {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("another connection holds the lock") << false;
+        QTest::newRow("another process holds the lock") << true;
+    }
+
+    void busyDatabaseTakesNoDeposit() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file-wide write lock is SQLite's");
+        QFETCH(bool, ownProcess);
+        MessageBox::TestHook hook;
+        qint16 year = 0;
+        QString type = QStringLiteral("NS");
+        qint32 sequence = 0;
+        auto deposit = [&] {
+            return PayDownReceiptDialog::RecordDeposit(
+                nullptr, year, type, sequence, QStringLiteral("P"), 1, QStringLiteral("CLERK7"),
+                40.0, QStringLiteral("DOE AND PARTNERS"));
+        };
+        {
+            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                            : SqliteWriteLock::OwnConnection);
+            QVERIFY(lock.held());
+            QVERIFY(!deposit());
+            QCOMPARE(year, qint16(0));
+            QCOMPARE(sequence, 0);
+            QVERIFY(deposits().isEmpty());
+            QCOMPARE(hook.shown().size(), 1);
+            QCOMPARE(hook.shown().first().title, QStringLiteral("Database Error"));
+            QVERIFY2(
+                hook.shown().first().text.startsWith(QLatin1String("The court database is busy")),
+                qPrintable(hook.shown().first().text));
+        }
+        QVERIFY(deposit());
+        QCOMPARE(year, qint16(kYear));
+        QCOMPARE(sequence, 1);
+        QCOMPARE(deposits().size(), 1);
+        QCOMPARE(hook.shown().size(), 1);
+    }
 };
 
 ZANTO_DATABASE_WIDGET_TEST_MAIN(PayDownReceiptTest)
