@@ -305,6 +305,32 @@ private:
                     }
                 }
             }
+            // FETCH FIRST n ROWS ONLY (DB2 for i and PostgreSQL) -> LIMIT n on SQLite
+            if (!pg() && !qualified && isWord(tok, "FETCH")) {
+                int at = i;
+                const char* const form[] = {"FETCH", "FIRST", nullptr, "ROWS", "ONLY"};
+                QString count;
+                bool matches = true;
+                for (const char* word : form) {
+                    at = nextSolid(at, end);
+                    if (at >= end) {
+                        matches = false;
+                        break;
+                    }
+                    if (word ? !isWord(t_[at], word) : t_[at].kind != Tok::Number)
+                        matches = false;
+                    if (!word)
+                        count = t_[at].text;
+                    if (!matches)
+                        break;
+                    ++at;
+                }
+                if (matches) {
+                    out += QStringLiteral("LIMIT ") + count;
+                    i = at - 1;
+                    continue;
+                }
+            }
             if (!qualified && isWord(tok, "CONCAT")) {
                 out += QStringLiteral("||");
                 continue;

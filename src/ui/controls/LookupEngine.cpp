@@ -33,7 +33,13 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
         query_->setPrepared(true);
     }
     result.ran = true;
-    query_->Execute(statement_.sql(), values);
+    // The engine is asked for no more rows than the list shows, and one to tell that there are
+    // more, so a one-letter prefix stops early instead of reading every match.
+    const int asked = rowLimit + 1;
+    query_->Execute(rowLimit > 0 ? statement_.sql() +
+                                       QStringLiteral(" Fetch First %1 Rows Only").arg(asked)
+                                 : statement_.sql(),
+                    values);
     if (query_->lastErrorNumber() != 0 || !query_->lastErrorText().isEmpty()) {
         result.failed = true;
         return result;
@@ -43,7 +49,9 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
     for (int c = 0; c < columnCount; ++c)
         names << columns_->fieldName(c);
     QSet<QString> seen;
+    int read = 0;
     while (!query_->EOF()) {
+        ++read;
         if (rowLimit > 0 && result.rows.size() >= rowLimit) {
             result.truncated = true;
             break;
@@ -67,6 +75,9 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
         result.rows.append(row);
         query_->MoveNext();
     }
+    // Rows left out as duplicates: the engine may hold more than it was asked for.
+    if (rowLimit > 0 && read >= asked)
+        result.truncated = true;
     query_->CloseQuery();
     return result;
 }
