@@ -12,8 +12,9 @@ bool UserIdLimit::fits(const QString& userId, qint32* number, QString* text) {
     if (userId.size() <= limit)
         return true;
     *number = kErrorNumber;
-    *text = QStringLiteral("The user id \"%1\" has %2 characters; the court database holds user ids "
-                           "of at most %3 characters.")
+    *text = QStringLiteral(
+                "The user id \"%1\" has %2 characters; the court database holds user ids "
+                "of at most %3 characters.")
                 .arg(userId)
                 .arg(userId.size())
                 .arg(limit);

@@ -274,8 +274,8 @@ bool Database::commit() {
         return false;
     DatabaseFailure failure;
     const bool ok =
-        s.depth > 1 ? control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1),
-                              &failure)
+        s.depth > 1
+            ? control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1), &failure)
         : isSqlite() ? control(QStringLiteral("COMMIT"), &failure)
                      : driverTransaction(Outer::Commit, &failure);
     if (!ok) {

@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <QSet>
-#include <vector>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <vector>
 
 #include "BindValue.h"
 #include "SqliteEngine.h"

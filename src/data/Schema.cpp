@@ -148,7 +148,10 @@ QString sqliteLimit(const ColumnDef& c, const QString& name) {
         case K::Decimal: {
             // NUMERIC(p,s) holds up to p - s digits before the point, rounded to s decimals.
             const QString bound = QStringLiteral("1e%1").arg(c.digits - c.scale);
-            return QStringLiteral(" CHECK (abs(round(%1,%2)) < %3)").arg(name).arg(c.scale).arg(bound);
+            return QStringLiteral(" CHECK (abs(round(%1,%2)) < %3)")
+                .arg(name)
+                .arg(c.scale)
+                .arg(bound);
         }
         case K::RecordNumber:
             return {};
@@ -172,7 +175,8 @@ QString columnDdl(const ColumnDef& c, Dialect dialect) {
             return pg ? QStringLiteral("%1 VARCHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
                             .arg(name)
                             .arg(length)
-                      : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''%2").arg(name, sqliteLimit(c, name));
+                      : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''%2")
+                            .arg(name, sqliteLimit(c, name));
         case K::Number:
         case K::Decimal:
             return QStringLiteral("%1 %2 NOT NULL DEFAULT 0%3")
@@ -332,7 +336,8 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
     for (const TableDef& t : Schema::tables()) {
         const QString name = QLatin1String(t.name);
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"));
+        q.prepare(
+            QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"));
         q.addBindValue(name);
         if (!q.exec()) {
             *error = q.lastError().text();
@@ -348,7 +353,8 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
         viewDropped = true;
         QString create;
         for (const QString& statement : statements)
-            if (statement.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 ").arg(name)))
+            if (statement.startsWith(
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 ").arg(name)))
                 create = statement;
         // The columns the old table has (a column added since takes its default).
         QSqlQuery info(db);
@@ -376,8 +382,7 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
                      .arg(name, list),
                  error) ||
             !run(db, QStringLiteral("DROP TABLE LEXLIB.%1").arg(name), error) ||
-            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1_UPGRADE RENAME TO %1").arg(name),
-                 error))
+            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1_UPGRADE RENAME TO %1").arg(name), error))
             return false;
     }
     // The indexes of the tables copied, and the view, are made again.

@@ -36,7 +36,7 @@ public:
         // The transaction could not begin (another program held the court database's write
         // lock): shown already, nothing was written, and the clerk may press Save again.
         bool busy = false;
-        bool nameChanged = false;    // the name copies of the case tables were changed
+        bool nameChanged = false;  // the name copies of the case tables were changed
         // As saved: the window takes these as its AttorneyRegis, AttorneyName and
         // AttorneyAddressNo. Left 0/empty when nothing was saved.
         qint32 AttorneyRegis = 0;

@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "TestDatabase.h"
 #include <algorithm>
+#include "TestDatabase.h"
 
 #include "api/clsAttorney.h"
 #include "api/clsDefaultProsecutors.h"

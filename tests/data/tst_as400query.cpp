@@ -357,18 +357,18 @@ private slots:
         clsAS400Query q;
         ErrorLog log;
         log.attach(q);
-        SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess : SqliteWriteLock::OwnConnection);
+        SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
+                                        : SqliteWriteLock::OwnConnection);
         QVERIFY(lock.held());
         {
             DatabaseTransaction transaction;
             QVERIFY(!transaction.isActive());
             QCOMPARE(transaction.failure().number, 5);  // SQLITE_BUSY
-            QVERIFY2(transaction.failure().text.startsWith(
-                         QLatin1String("The court database is busy")),
-                     qPrintable(transaction.failure().text));
+            QVERIFY2(
+                transaction.failure().text.startsWith(QLatin1String("The court database is busy")),
+                qPrintable(transaction.failure().text));
             // A writer that goes on regardless writes nothing: every statement is refused.
-            QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1}),
-                     0);
+            QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1}), 0);
             QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR")), 0);
             QCOMPARE(log.numbers, (QList<qint32>{5, 5}));
             QVERIFY(!transaction.commit());

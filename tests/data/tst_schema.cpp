@@ -232,9 +232,10 @@ private slots:
         both("registration number", "LAWADR", "LAWRGS", 2147483647LL, 2147483648LL);
         both("amount", "PAYMNT", "PAYTOT", 9999999.99, 10000000.0);
         QTest::newRow("name with trailing blanks past the limit")
-            << "LAWADR" << "LAWNAM" << QVariant(name35 + QStringLiteral("   ")) << true;
-        QTest::newRow("text in a number column") << "LAWADR" << "LAWZIP" << QVariant("ABC")
-                                                 << false;
+            << "LAWADR"
+            << "LAWNAM" << QVariant(name35 + QStringLiteral("   ")) << true;
+        QTest::newRow("text in a number column") << "LAWADR"
+                                                 << "LAWZIP" << QVariant("ABC") << false;
     }
     void valuesAtTheirLimitsAlikeOnEveryEngine() {
         QFETCH(QString, table);
@@ -244,9 +245,8 @@ private slots:
         clsAS400Query q;
         QList<qint32> errors;
         connect(&q, &clsAS400Query::Error, this, [&errors](qint32& n, QString&) { errors << n; });
-        const qint32 rows =
-            q.Execute(QStringLiteral("Insert Into LEXLIB.%1 (%2) Values (?)").arg(table, column),
-                      {value});
+        const qint32 rows = q.Execute(
+            QStringLiteral("Insert Into LEXLIB.%1 (%2) Values (?)").arg(table, column), {value});
         QCOMPARE(rows, stored ? 1 : 0);
         QCOMPARE(errors.isEmpty(), stored);
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table)),
@@ -269,20 +269,24 @@ private slots:
         for (qsizetype at; (at = older.indexOf(QLatin1String(" CHECK ("))) >= 0;) {
             qsizetype end = at + 8;
             for (int depth = 1; depth > 0; ++end)
-                depth += older.at(end) == QLatin1Char('(') ? 1 : older.at(end) == QLatin1Char(')') ? -1 : 0;
+                depth += older.at(end) == QLatin1Char('(')   ? 1
+                         : older.at(end) == QLatin1Char(')') ? -1
+                                                             : 0;
             older.remove(at, end - at);
         }
         QVERIFY(!older.isEmpty());
         QVERIFY(TestDatabase::exec(older));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWUSR) VALUES (7,1,'OLD, ROW','U')")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWUSR) VALUES "
+                           "(7,1,'OLD, ROW','U')")));
         QString error;
         QVERIFY2(Schema::create(db, Dialect::Sqlite, &error), qPrintable(error));
-        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT A.LAWRGS, A.LAWNAM, A.LAWUSR FROM LEXLIB.LAWADR A "
-                                                   "JOIN LEXLIB.LAWIDX I ON I.LAWRGS = A.LAWRGS")),
+        QCOMPARE(TestDatabase::rows(
+                     QStringLiteral("SELECT A.LAWRGS, A.LAWNAM, A.LAWUSR FROM LEXLIB.LAWADR A "
+                                    "JOIN LEXLIB.LAWIDX I ON I.LAWRGS = A.LAWRGS")),
                  QStringList{QStringLiteral("7|OLD, ROW|U")});
-        QVERIFY(!TestDatabase::exec(
-            QStringLiteral("UPDATE LEXLIB.LAWADR SET LAWNAM=?"), {QString(36, QLatin1Char('N'))}));
+        QVERIFY(!TestDatabase::exec(QStringLiteral("UPDATE LEXLIB.LAWADR SET LAWNAM=?"),
+                                    {QString(36, QLatin1Char('N'))}));
         QVERIFY(!TestDatabase::rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE "
                                                    "name='LAWADR_NAM'"))
                      .isEmpty());

@@ -45,8 +45,9 @@ private slots:
             "Fetch First 101 Rows Only");
         QTest::newRow("a row limit becomes LIMIT on SQLite")
             << sqlite << firstRows
-            << QStringLiteral("Select LAWRGS From LEXLIB.LAWIDX Where LAWNAM Like ? Order By "
-                              "LAWNAM LIMIT 101");
+            << QStringLiteral(
+                   "Select LAWRGS From LEXLIB.LAWIDX Where LAWNAM Like ? Order By "
+                   "LAWNAM LIMIT 101");
         QTest::newRow("PostgreSQL keeps the row limit as written") << pg << firstRows << firstRows;
         QTest::newRow("a column named like a function after a dot is left alone")
             << sqlite << QStringLiteral("Select D.Concat From LEXLIB.X As D")

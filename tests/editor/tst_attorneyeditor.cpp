@@ -475,9 +475,9 @@ private slots:
                 QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
                 QCOMPARE(hook.shown().size(), 2);
                 QCOMPARE(hook.shown().last().title, QStringLiteral("Database Error"));
-                QVERIFY2(hook.shown().last().text.contains(
-                             QLatin1String("The court database is busy")),
-                         qPrintable(hook.shown().last().text));
+                QVERIFY2(
+                    hook.shown().last().text.contains(QLatin1String("The court database is busy")),
+                    qPrintable(hook.shown().last().text));
                 QTest::qWait(20);  // an unload timer would fire now
                 QVERIFY(w->isVisible());
                 QVERIFY(w->cmdSave()->isEnabled());

@@ -170,9 +170,8 @@ QString sqliteFilePath() {
 
 OtherSqliteProgram::OtherSqliteProgram() {
     const QString path = sqliteFilePath();
-    if (path.isEmpty() ||
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK) {
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE,
+                                          nullptr) != SQLITE_OK) {
         qWarning("The other program cannot open %s", qPrintable(path));
         sqlite3_close(db_);
         db_ = nullptr;
@@ -189,8 +188,7 @@ OtherSqliteProgram::~OtherSqliteProgram() {
 bool OtherSqliteProgram::exec(const QString& statement) {
     if (!db_)
         return false;
-    if (sqlite3_exec(db_, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
-        SQLITE_OK)
+    if (sqlite3_exec(db_, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     qWarning("The other program's statement failed: %s\n  %s", sqlite3_errmsg(db_),
              qPrintable(statement));

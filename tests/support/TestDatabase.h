@@ -3,11 +3,11 @@
 struct sqlite3;
 
 #include <QList>
-#include <QProcess>
-#include <memory>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 namespace zanto::test {
 

@@ -36,9 +36,9 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
     // The engine is asked for no more rows than the list shows, and one to tell that there are
     // more, so a one-letter prefix stops early instead of reading every match.
     const int asked = rowLimit + 1;
-    query_->Execute(rowLimit > 0 ? statement_.sql() +
-                                       QStringLiteral(" Fetch First %1 Rows Only").arg(asked)
-                                 : statement_.sql(),
+    query_->Execute(rowLimit > 0
+                        ? statement_.sql() + QStringLiteral(" Fetch First %1 Rows Only").arg(asked)
+                        : statement_.sql(),
                     values);
     if (query_->lastErrorNumber() != 0 || !query_->lastErrorText().isEmpty()) {
         result.failed = true;
