@@ -217,9 +217,7 @@ bool control(const QString& statement, DatabaseFailure* failure) {
     QSqlQuery q(db);
     if (q.exec(statement))
         return true;
-    bool numeric = false;
-    const qint32 number = q.lastError().nativeErrorCode().toInt(&numeric);
-    *failure = {numeric ? number : -1, q.lastError().text().trimmed()};
+    *failure = failureOf(q.lastError());
     return false;
 }
 
@@ -239,12 +237,8 @@ bool driverTransaction(Outer what, DatabaseFailure* failure) {
     const bool ok = what == Outer::Begin    ? db.transaction()
                     : what == Outer::Commit ? db.commit()
                                             : db.rollback();
-    if (!ok) {
-        const QSqlError e = db.lastError();
-        bool numeric = false;
-        const qint32 number = e.nativeErrorCode().toInt(&numeric);
-        *failure = {numeric ? number : -1, e.text().trimmed()};
-    }
+    if (!ok)
+        *failure = failureOf(db.lastError());
     return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlError;
+
 namespace zanto {
 
 // What the engine said when it refused a statement: its error number (SQLite's extended result
@@ -10,5 +12,9 @@ struct DatabaseFailure {
     qint32 number = 0;
     QString text;
 };
+
+// What Qt SQL's driver said: the SQLSTATE as the number when it is all digits (the text carries
+// it otherwise), -1 when the engine gave none.
+DatabaseFailure failureOf(const QSqlError& error);
 
 }  // namespace zanto

@@ -16,24 +16,6 @@ namespace zanto {
 
 namespace {
 
-// The engine's error number: SQLite's result code, PostgreSQL's SQLSTATE when it is all digits
-// (the text carries it otherwise), -1 when the engine gave none.
-PreparedStatement::Failure failureOf(const QSqlError& e) {
-    PreparedStatement::Failure f;
-    bool numeric = false;
-    f.number = e.nativeErrorCode().toInt(&numeric);
-    if (!numeric)
-        f.number = -1;
-    f.text = e.databaseText().trimmed();
-    if (f.text.isEmpty())
-        f.text = e.driverText().trimmed();
-    if (f.text.isEmpty())
-        f.text = QStringLiteral("The statement failed.");
-    if (!numeric && !e.nativeErrorCode().isEmpty())
-        f.text += QStringLiteral(" (SQLSTATE %1)").arg(e.nativeErrorCode());
-    return f;
-}
-
 // Rows held by a statement: the values of row r, column c at r * columns + c.
 class HeldRows {
 public:
