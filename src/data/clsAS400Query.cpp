@@ -48,7 +48,6 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     Q_UNUSED(Option2);
     if (!statement.isEmpty())
         sql_ = statement;
-    current_ = false;
     row_ = 0;
     if (query_)
         query_->clear();
@@ -83,10 +82,11 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     errorNumber_ = 0;
     errorText_.clear();
     if (query_->isSelect()) {
-        current_ = query_->rowCount() > 0;
-        if (current_ && !columnsIndexed_)
+        if (EOF())
+            return 0;
+        if (!columnsIndexed_)
             indexColumns();
-        return current_ ? 1 : 0;
+        return 1;
     }
     const int affected = query_->rowsAffected();
     return affected < 0 ? 0 : affected;
@@ -139,7 +139,7 @@ void clsAS400Query::indexColumns() {
 }
 
 QVariant clsAS400Query::FieldValue(const QString& Name) const {
-    if (!current_ || !query_)
+    if (EOF())
         return {};
     auto it = columns_.constFind(Name);
     if (it == columns_.constEnd())
@@ -150,14 +150,15 @@ QVariant clsAS400Query::FieldValue(const QString& Name) const {
 }
 
 void clsAS400Query::MoveNext() {
-    if (!current_ || !query_)
-        return;
-    ++row_;
-    current_ = row_ < query_->rowCount();
+    if (!EOF())
+        ++row_;
+}
+
+bool clsAS400Query::EOF() const {
+    return !query_ || row_ >= query_->rowCount();
 }
 
 void clsAS400Query::CloseQuery() {
-    current_ = false;
     row_ = 0;
     if (query_)
         query_->clear();
@@ -184,7 +185,6 @@ void clsAS400Query::ShowError(QObject* ParentForm) const {
 }
 
 void clsAS400Query::fail(qint32 number, const QString& text) {
-    current_ = false;
     errorNumber_ = number;
     errorText_ = text;
     qint32 n = number;

@@ -49,7 +49,7 @@ public:
     // EOF true. The two optional integers are accepted and ignored.
     qint32 Execute(const QString& statement = QString(), const QVariantList& Params = {},
                    qint32 Option1 = -1, qint32 Option2 = -1);
-    bool EOF() const { return !current_; }
+    bool EOF() const;
     // The value of a column (name or alias, any case) of the current row; invalid when none.
     QVariant FieldValue(const QString& Name) const;
     void MoveNext();
@@ -78,8 +78,7 @@ private:
     std::unique_ptr<PreparedStatement> query_;
     QString preparedText_;
     quint64 generation_ = 0;
-    bool current_ = false;
-    // The current row among those the statement holds.
+    // The current row among those the statement holds; past the last one is EOF.
     int row_ = 0;
     bool columnsIndexed_ = false;
     QHash<QString, int> columns_;

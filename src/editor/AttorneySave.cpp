@@ -160,12 +160,10 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
                              QStringLiteral("Change Attorney Name"));
         }
     }
-    bool shown = false;
     auto attempt = [&]() -> Result {
         DatabaseTransaction transaction;
         if (!transaction.isActive()) {
             transaction.ShowError(window_);
-            shown = true;
             Result refused;
             refused.busy = true;
             return refused;
@@ -232,7 +230,6 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
 
         if (!transaction.commit()) {
             transaction.ShowError(window_);
-            shown = true;
             return result;
         }
         Result written;
@@ -249,7 +246,8 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         return result;
     result = Result();
     result.databaseError = true;
-    if (failedOn && !shown)
+    // A failed statement is shown here; a refused begin or commit was shown where it happened.
+    if (failedOn)
         failedOn->ShowError(window_);
     return result;
 }
