@@ -8,9 +8,9 @@
 
 #include "Commands.h"
 #include "HostOptions.h"
+#include "api/UserIdLimit.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
-#include "data/Schema.h"
 
 using namespace zanto;
 using namespace zanto::host;
@@ -99,14 +99,10 @@ int main(int argc, char* argv[]) {
     // The user id is stamped into every write: one the database cannot hold is refused here,
     // once, rather than by every save.
     if (options->command.value(0) != QLatin1String("db")) {
-        const int limit = Schema::userIdLength(Database::dialect());
-        if (options->userId.size() > limit)
-            return usageError(QStringLiteral("The user id \"%1\" has %2 characters; the court "
-                                             "database holds user ids of at most %3 characters. "
-                                             "Give a shorter one with --user.")
-                                  .arg(options->userId)
-                                  .arg(options->userId.size())
-                                  .arg(limit));
+        qint32 number = 0;
+        QString tooLong;
+        if (!UserIdLimit::fits(options->userId, &number, &tooLong))
+            return usageError(tooLong + QStringLiteral(" Give a shorter one with --user."));
     }
     const int status = dispatch(*options);
     Database::close();

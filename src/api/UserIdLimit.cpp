@@ -21,8 +21,16 @@ bool UserIdLimit::fits(const QString& userId, qint32* number, QString* text) {
     return false;
 }
 
-void UserIdLimit::tellUnheard(qint32 number, const QString& text) {
-    std::fprintf(stderr, "ZANTOAttorney: error %d: %s\n", number, qPrintable(text));
+bool UserIdLimit::accepts(const QString& userId, bool heard, const Raise& raise) {
+    qint32 number = 0;
+    QString text;
+    if (fits(userId, &number, &text))
+        return true;
+    if (heard)
+        raise(number, text);
+    else
+        std::fprintf(stderr, "ZANTOAttorney: error %d: %s\n", number, qPrintable(text));
+    return false;
 }
 
 }  // namespace zanto

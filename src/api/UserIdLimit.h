@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace zanto {
 
@@ -14,8 +15,11 @@ struct UserIdLimit {
     // True when the user id fits; otherwise false with the error number and a text that names
     // the limit.
     static bool fits(const QString& userId, qint32* number, QString* text);
-    // For a host that listens to no Error: one line on standard error.
-    static void tellUnheard(qint32 number, const QString& text);
+    // For a public method: true when the user id fits; otherwise raises the class's Error
+    // through raise, or, when the host listens to none (heard false), writes one line on
+    // standard error, and returns false.
+    using Raise = std::function<void(qint32& ErrNumber, QString& ErrDescription)>;
+    static bool accepts(const QString& userId, bool heard, const Raise& raise);
 };
 
 }  // namespace zanto

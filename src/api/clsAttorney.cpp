@@ -56,15 +56,9 @@ bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyN
 }
 
 bool clsAttorney::AcceptsUser(const QString& UserID) {
-    qint32 number = 0;
-    QString text;
-    if (UserIdLimit::fits(UserID, &number, &text))
-        return true;
-    if (isSignalConnected(QMetaMethod::fromSignal(&clsAttorney::Error)))
-        emit Error(number, text);
-    else
-        UserIdLimit::tellUnheard(number, text);
-    return false;
+    return UserIdLimit::accepts(
+        UserID, isSignalConnected(QMetaMethod::fromSignal(&clsAttorney::Error)),
+        [this](qint32& number, QString& text) { emit Error(number, text); });
 }
 
 void clsAttorney::Add(QString UserID, qint32& AttorneyRegis, QString& AttorneyName) {

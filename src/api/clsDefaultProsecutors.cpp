@@ -61,12 +61,11 @@ bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
 }
 
 void clsDefaultProsecutors::Edit(const QString& UserID) {
-    qint32 number = 0;
-    QString text;
-    if (!UserIdLimit::fits(UserID, &number, &text)) {
-        adoDFTATYDTA_Error(number, text);
+    // The class's own error routine tells a host that listens to no Error on standard error.
+    if (!UserIdLimit::accepts(UserID, true, [this](qint32& number, QString& text) {
+            adoDFTATYDTA_Error(number, text);
+        }))
         return;
-    }
     auto form = std::make_unique<frmEditDefaultPros>();
     form->setUserID(UserID);
     form->exec();

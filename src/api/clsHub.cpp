@@ -12,15 +12,9 @@ clsHub::clsHub(QObject* parent) : QObject(parent) {}
 clsHub::~clsHub() = default;
 
 void clsHub::Search(QString& UserID) {
-    qint32 number = 0;
-    QString text;
-    if (!UserIdLimit::fits(UserID, &number, &text)) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&clsHub::Error)))
-            emit Error(number, text);
-        else
-            UserIdLimit::tellUnheard(number, text);
+    if (!UserIdLimit::accepts(UserID, isSignalConnected(QMetaMethod::fromSignal(&clsHub::Error)),
+                              [this](qint32& number, QString& text) { emit Error(number, text); }))
         return;
-    }
     auto* hub = new frmHub;
     hub->setAttribute(Qt::WA_DeleteOnClose);
     hub->setUserID(UserID);
