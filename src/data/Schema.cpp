@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
+#include <optional>
 
 namespace zanto {
 
@@ -262,19 +263,28 @@ QString Schema::recordNumberColumn(const QString& tableName) {
     return {};
 }
 
+namespace {
+
+// The table's CREATE statement, under the given name.
+QString createTable(const TableDef& t, Dialect dialect, const QString& name) {
+    QStringList cols;
+    for (const ColumnDef& c : t.columns)
+        cols << columnDdl(c, dialect);
+    if (t.primaryKey)
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 (%2)")
+        .arg(name, cols.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 QStringList Schema::createStatements(Dialect dialect) {
     QStringList out;
     const bool pg = dialect == Dialect::PostgreSql;
     if (pg)
         out << QStringLiteral("CREATE SCHEMA IF NOT EXISTS LEXLIB");
     for (const TableDef& t : tables()) {
-        QStringList cols;
-        for (const ColumnDef& c : t.columns)
-            cols << columnDdl(c, dialect);
-        if (t.primaryKey)
-            cols << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
-        out << QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 (%2)")
-                   .arg(QLatin1String(t.name), cols.join(QStringLiteral(", ")));
+        out << createTable(t, dialect, QLatin1String(t.name));
         for (const IndexDef& i : t.indexes) {
             // SQLite takes the schema on the index name, PostgreSQL on the table.
             out << (pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON LEXLIB.%2 (%3)")
@@ -300,6 +310,25 @@ bool run(QSqlDatabase db, const QString& statement, QString* error) {
     return false;
 }
 
+// The first column of every row of a query with bound values; nothing (and *error) when it
+// failed. The query is closed on return, so that nothing holds a table open.
+std::optional<QStringList> firstColumn(QSqlDatabase db, const QString& statement,
+                                       const QVariantList& values, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(statement);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 // Brings tables made by an earlier version up to today's value limits: PostgreSQL widens the
 // user-id columns; SQLite, which cannot add a check to a table, copies each table without its
 // checks into a new one that has them (a value over a limit stops the copy and says which).
@@ -309,18 +338,17 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
             for (const ColumnDef& c : t.columns) {
                 if (c.kind != ColumnKind::UserId)
                     continue;
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral(
-                    "SELECT character_maximum_length FROM information_schema.columns WHERE "
-                    "table_schema = 'lexlib' AND table_name = ? AND column_name = ?"));
-                q.addBindValue(QString::fromLatin1(t.name).toLower());
-                q.addBindValue(QString::fromLatin1(c.name).toLower());
-                if (!q.exec()) {
-                    *error = q.lastError().text();
+                const auto length = firstColumn(
+                    db,
+                    QStringLiteral(
+                        "SELECT character_maximum_length FROM information_schema.columns WHERE "
+                        "table_schema = 'lexlib' AND table_name = ? AND column_name = ?"),
+                    {QString::fromLatin1(t.name).toLower(), QString::fromLatin1(c.name).toLower()},
+                    error);
+                if (!length)
                     return false;
-                }
                 const int wanted = Schema::maximumLength(c, dialect);
-                if (q.next() && q.value(0).toInt() < wanted &&
+                if (!length->isEmpty() && length->first().toInt() < wanted &&
                     !run(db,
                          QStringLiteral("ALTER TABLE LEXLIB.%1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
                              .arg(QLatin1String(t.name), QLatin1String(c.name))
@@ -331,63 +359,42 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
         }
         return true;
     }
-    const QStringList statements = Schema::createStatements(dialect);
-    bool viewDropped = false;
+    bool copied = false;
     for (const TableDef& t : Schema::tables()) {
         const QString name = QLatin1String(t.name);
-        QSqlQuery q(db);
-        q.prepare(
-            QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"));
-        q.addBindValue(name);
-        if (!q.exec()) {
-            *error = q.lastError().text();
+        const auto created = firstColumn(
+            db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+            {name}, error);
+        if (!created)
             return false;
-        }
-        const bool hasLimits =
-            !q.next() || q.value(0).toString().contains(QLatin1String(" CHECK ("));
-        q.finish();  // an open read would lock the table against the copy
-        if (hasLimits)
+        if (created->isEmpty() || created->first().contains(QLatin1String(" CHECK (")))
             continue;
-        if (!viewDropped && !run(db, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
+        if (!copied && !run(db, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
             return false;
-        viewDropped = true;
-        QString create;
-        for (const QString& statement : statements)
-            if (statement.startsWith(
-                    QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 ").arg(name)))
-                create = statement;
+        copied = true;
         // The columns the old table has (a column added since takes its default).
-        QSqlQuery info(db);
-        info.prepare(QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"));
-        info.addBindValue(name);
-        if (!info.exec()) {
-            *error = info.lastError().text();
+        const auto present = firstColumn(
+            db, QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"), {name}, error);
+        if (!present)
             return false;
-        }
-        QStringList present;
-        while (info.next())
-            present << info.value(0).toString();
-        info.finish();
         QStringList columns;
         for (const ColumnDef& c : t.columns)
-            if (present.contains(QLatin1String(c.name)))
+            if (present->contains(QLatin1String(c.name)))
                 columns << QLatin1String(c.name);
         const QString list = columns.join(QLatin1Char(','));
-        QString createNew = create;
-        createNew.replace(QStringLiteral("LEXLIB.%1 ").arg(name),
-                          QStringLiteral("LEXLIB.%1_UPGRADE ").arg(name));
-        if (!run(db, createNew, error) ||
+        const QString copy = name + QStringLiteral("_UPGRADE");
+        if (!run(db, createTable(t, dialect, copy), error) ||
             !run(db,
-                 QStringLiteral("INSERT INTO LEXLIB.%1_UPGRADE (%2) SELECT %2 FROM LEXLIB.%1")
-                     .arg(name, list),
+                 QStringLiteral("INSERT INTO LEXLIB.%1 (%2) SELECT %2 FROM LEXLIB.%3")
+                     .arg(copy, list, name),
                  error) ||
             !run(db, QStringLiteral("DROP TABLE LEXLIB.%1").arg(name), error) ||
-            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1_UPGRADE RENAME TO %1").arg(name), error))
+            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1 RENAME TO %2").arg(copy, name), error))
             return false;
     }
     // The indexes of the tables copied, and the view, are made again.
-    if (viewDropped)
-        for (const QString& statement : statements)
+    if (copied)
+        for (const QString& statement : Schema::createStatements(dialect))
             if (!statement.startsWith(QLatin1String("CREATE TABLE")) && !run(db, statement, error))
                 return false;
     return true;
@@ -407,9 +414,7 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
         return false;
     }
     for (const QString& statement : createStatements(dialect)) {
-        QSqlQuery q(db);
-        if (!q.exec(statement)) {
-            *error = q.lastError().text();
+        if (!run(db, statement, error)) {
             db.rollback();
             return false;
         }
@@ -445,14 +450,12 @@ bool Schema::clear(QSqlDatabase db, Dialect dialect, QString* error) {
         return false;
     }
     for (const TableDef& t : tables()) {
-        QSqlQuery q(db);
         const QString name = QLatin1String(t.name);
         const QString statement =
             dialect == Dialect::PostgreSql
                 ? QStringLiteral("TRUNCATE LEXLIB.%1 RESTART IDENTITY").arg(name)
                 : QStringLiteral("DELETE FROM LEXLIB.%1").arg(name);
-        if (!q.exec(statement)) {
-            *error = q.lastError().text();
+        if (!run(db, statement, error)) {
             db.rollback();
             return false;
         }
