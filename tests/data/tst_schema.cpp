@@ -253,12 +253,24 @@ private slots:
                  QStringList{stored ? QStringLiteral("1") : QStringLiteral("0")});
     }
 
-    // A court file made before the limits existed: db init copies its tables into ones with the
-    // checks, keeping every row, the view and the indexes.
+    // A court database made before the limits existed: db init copies an SQLite file's tables
+    // into ones with the checks, keeping every row, the view and the indexes, and widens a
+    // server's user columns.
     void initBringsAnOlderFileUpToTheLimits() {
-        if (currentEngine() != Engine::Sqlite)
-            QSKIP("the checks are SQLite's; PostgreSQL's user columns are widened in place");
         QSqlDatabase db = Database::connection();
+        if (currentEngine() != Engine::Sqlite) {
+            // A server set up before: 10-character user columns, widened in place.
+            QSqlQuery narrow(db);
+            QVERIFY2(narrow.exec(QStringLiteral(
+                         "ALTER TABLE LEXLIB.MASCRM ALTER COLUMN MASUSR TYPE VARCHAR(10)")),
+                     qPrintable(narrow.lastError().text()));
+            QString error;
+            QVERIFY2(Schema::create(db, Dialect::PostgreSql, &error), qPrintable(error));
+            QVERIFY(TestDatabase::exec(
+                QStringLiteral("INSERT INTO LEXLIB.MASCRM (MASSEQ,MASUSR) VALUES (1,?)"),
+                {QString(32, QLatin1Char('U'))}));
+            return;
+        }
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP VIEW LEXLIB.LAWIDX")));
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE LEXLIB.LAWADR")));
         // Today's table without its checks.
