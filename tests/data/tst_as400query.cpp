@@ -315,11 +315,7 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
     }
 
-    void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() {
-        QTest::addColumn<bool>("ownProcess");
-        QTest::newRow("another connection") << false;
-        QTest::newRow("another process") << true;
-    }
+    void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() { addOtherProgramRows(); }
     // A window keeps a row current for its whole life (the user's security row, a list it
     // walks); other programs' writes must still be seen, and this program must still write.
     void otherProgramsWritesAreSeenWhileARowIsKeptCurrent() {
@@ -348,7 +344,7 @@ private slots:
     }
 
     void writeLockHeldByAnotherProgramRefusesTheTransaction_data() {
-        otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data();
+        addOtherProgramRows();
     }
     void writeLockHeldByAnotherProgramRefusesTheTransaction() {
         if (currentEngine() != Engine::Sqlite)
@@ -357,8 +353,7 @@ private slots:
         clsAS400Query q;
         ErrorLog log;
         log.attach(q);
-        SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                        : SqliteWriteLock::OwnConnection);
+        SqliteWriteLock lock(ownProcess);
         QVERIFY(lock.held());
         {
             DatabaseTransaction transaction;

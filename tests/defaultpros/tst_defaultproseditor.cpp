@@ -448,11 +448,7 @@ private slots:
     // Another program holds the court file's write lock: Save is told once and writes no row,
     // and the window stays with the entries still to be saved; once the lock is gone Save
     // writes them.
-    void busyDatabase_data() {
-        QTest::addColumn<bool>("ownProcess");
-        QTest::newRow("another connection holds the lock") << false;
-        QTest::newRow("another process holds the lock") << true;
-    }
+    void busyDatabase_data() { addOtherProgramRows(); }
 
     void busyDatabase() {
         if (currentEngine() != Engine::Sqlite)
@@ -466,8 +462,7 @@ private slots:
         typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
         typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
         {
-            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                            : SqliteWriteLock::OwnConnection);
+            SqliteWriteLock lock(ownProcess);
             QVERIFY(lock.held());
             QTest::mouseClick(saveButton(*form), Qt::LeftButton);
             QCOMPARE(hook.shown().size(), 1);

@@ -358,8 +358,7 @@ private slots:
         MessageBox::TestHook hook;
         Unit unit = makeUnit();
         {
-            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                            : SqliteWriteLock::OwnConnection);
+            SqliteWriteLock lock(ownProcess);
             QVERIFY(lock.held());
             hook.queue(Answer::Yes);  // the confirmation, or making the screen number 1
             hook.queue(Answer::Ok);   // the busy database

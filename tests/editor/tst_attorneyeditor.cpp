@@ -467,8 +467,7 @@ private slots:
                 ownProcess, QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
                                            "(2002,1,'OTHER, PROGRAM')")));
             if (holdsTheLock) {
-                SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                                : SqliteWriteLock::OwnConnection);
+                SqliteWriteLock lock(ownProcess);
                 QVERIFY(lock.held());
                 hook.queue(Answer::Ok);  // the name change notice
                 hook.queue(Answer::Ok);  // the busy database

@@ -536,11 +536,7 @@ private slots:
     // Another program holds the court file's write lock: Save is told once, changes no record
     // and announces nothing, and the window stays with Save to try again; once the lock is gone
     // the second Save applies the change.
-    void busyDatabase_data() {
-        QTest::addColumn<bool>("ownProcess");
-        QTest::newRow("another connection holds the lock") << false;
-        QTest::newRow("another process holds the lock") << true;
-    }
+    void busyDatabase_data() { addOtherProgramRows(); }
 
     void busyDatabase() {
         if (currentEngine() != Engine::Sqlite)
@@ -555,8 +551,7 @@ private slots:
         VSFlexGrid* grid = form->grd();
         pick(*form, rowOf(grid, AnnShort), QStringLiteral("ADAMS"));
         {
-            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                            : SqliteWriteLock::OwnConnection);
+            SqliteWriteLock lock(ownProcess);
             QVERIFY(lock.held());
             QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
             QVERIFY(form->lastSaveFailed());

@@ -187,11 +187,7 @@ private slots:
 
     // Another program holds the court file's write lock: the deposit is told once, writes
     // nothing and gives the new account no key; once the lock is gone it is taken.
-    void busyDatabaseTakesNoDeposit_data() {
-        QTest::addColumn<bool>("ownProcess");
-        QTest::newRow("another connection holds the lock") << false;
-        QTest::newRow("another process holds the lock") << true;
-    }
+    void busyDatabaseTakesNoDeposit_data() { addOtherProgramRows(); }
 
     void busyDatabaseTakesNoDeposit() {
         if (currentEngine() != Engine::Sqlite)
@@ -207,8 +203,7 @@ private slots:
                 40.0, QStringLiteral("DOE AND PARTNERS"));
         };
         {
-            SqliteWriteLock lock(ownProcess ? SqliteWriteLock::OwnProcess
-                                            : SqliteWriteLock::OwnConnection);
+            SqliteWriteLock lock(ownProcess);
             QVERIFY(lock.held());
             QVERIFY(!deposit());
             QCOMPARE(year, qint16(0));

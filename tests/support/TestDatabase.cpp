@@ -213,9 +213,15 @@ bool otherSqliteProgramRuns(bool ownProcess, const QString& statement) {
                              {sqliteFilePath(), QStringLiteral("exec"), statement}) == 0;
 }
 
-SqliteWriteLock::SqliteWriteLock(Holder holder) {
+void addOtherProgramRows() {
+    QTest::addColumn<bool>("ownProcess");
+    QTest::newRow("another connection") << false;
+    QTest::newRow("another process") << true;
+}
+
+SqliteWriteLock::SqliteWriteLock(bool ownProcess) {
     Database::setBusyTimeout(100);
-    if (holder == OwnConnection) {
+    if (!ownProcess) {
         connection_ = std::make_unique<OtherSqliteProgram>();
         held_ = connection_->holdWriteLock();
         return;

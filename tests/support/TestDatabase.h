@@ -65,13 +65,16 @@ QString sqliteFilePath();
 // own (tests/support/sqlite_peer); the statement names the table without its library.
 bool otherSqliteProgramRuns(bool ownProcess, const QString& statement);
 
+// The two kinds of other program as the rows of a _data() table: a column "ownProcess", false
+// for another connection of this process, true for a process of its own.
+void addOtherProgramRows();
+
 // Another program holding the SQLite file's write lock for as long as this lives, from a
 // connection or from a process of its own. The service's busy timeout is made short meanwhile,
 // so that a writer is refused at once instead of after ten seconds.
 class SqliteWriteLock {
 public:
-    enum Holder { OwnConnection, OwnProcess };
-    explicit SqliteWriteLock(Holder holder);
+    explicit SqliteWriteLock(bool ownProcess);
     ~SqliteWriteLock();
     SqliteWriteLock(const SqliteWriteLock&) = delete;
     SqliteWriteLock& operator=(const SqliteWriteLock&) = delete;
