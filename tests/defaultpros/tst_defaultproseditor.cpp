@@ -405,55 +405,29 @@ private slots:
 
     void failedSave_data() {
         QTest::addColumn<int>("failing");
+        QTest::addColumn<int>("lockHolder");  // 0 none, 1 another connection, 2 another process
+        QTest::addColumn<QString>("told");
+        const QString locked = QStringLiteral("Record locked by another job");
+        const QString busy = QStringLiteral("The court database is busy");
         // Save runs, per changed row in grid order, a select and then its write: the CF delete,
         // the CM insert, the TR update.
-        QTest::newRow("the first row's select") << 1;
-        QTest::newRow("the second row's insert") << 4;
-        QTest::newRow("the last row's update") << 6;
+        QTest::newRow("the first row's select") << 1 << 0 << locked;
+        QTest::newRow("the second row's insert") << 4 << 0 << locked;
+        QTest::newRow("the last row's update") << 6 << 0 << locked;
+        // Another program holds the court file's write lock: the save cannot begin.
+        QTest::newRow("another connection holds the write lock") << 0 << 1 << busy;
+        QTest::newRow("another process holds the write lock") << 0 << 2 << busy;
     }
 
-    // A statement that fails rolls back every row of the save; the clerk sees the error, and
-    // the window stays open with the entries still to be saved.
+    // A save that fails, at any statement or because the court file's write lock is held by
+    // another program, writes no row; the clerk is told once, and the window stays open with the
+    // entries still to be saved. Saving again, once the database answers, writes all three.
     void failedSave() {
         QFETCH(int, failing);
-        MessageBox::TestHook hook;
-        auto form = open();
-        QVERIFY(form);
-        VSFlexGrid* grid = form->grid();
-        clearCell(*form, CfAll, NameCol);
-        typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
-        typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
-
-        Database::failStatement(failing, QStringLiteral("Record locked by another job"));
-        QTest::mouseClick(saveButton(*form), Qt::LeftButton);
-        QCOMPARE(table(), storedTable());
-        QCOMPARE(hook.shown().size(), 1);
-        QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
-        QVERIFY(hook.shown().at(0).text.contains(QStringLiteral("Record locked by another job")));
-        QVERIFY(form->isVisible());
-        QVERIFY(form->lastSaveFailed());
-        QVERIFY(saveButton(*form)->isEnabled());
-        for (int row : {CfAll, CmAll, TrState})
-            QCOMPARE(grid->TextMatrix(row, 7), QStringLiteral("True"));
-
-        // Saving again, once the database answers, writes all three.
-        QTest::mouseClick(saveButton(*form), Qt::LeftButton);
-        QCOMPARE(hook.shown().size(), 1);
-        QVERIFY(!form->isVisible());
-        QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
-                                       "OV|" + city_ + "|102|1|10012023|CLERK3",
-                                       "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
-    }
-
-    // Another program holds the court file's write lock: Save is told once and writes no row,
-    // and the window stays with the entries still to be saved; once the lock is gone Save
-    // writes them.
-    void busyDatabase_data() { addOtherProgramRows(); }
-
-    void busyDatabase() {
-        if (currentEngine() != Engine::Sqlite)
+        QFETCH(int, lockHolder);
+        QFETCH(QString, told);
+        if (lockHolder != 0 && currentEngine() != Engine::Sqlite)
             QSKIP("the file-wide write lock is SQLite's");
-        QFETCH(bool, ownProcess);
         MessageBox::TestHook hook;
         auto form = open();
         QVERIFY(form);
@@ -462,15 +436,18 @@ private slots:
         typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
         typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
         {
-            SqliteWriteLock lock(ownProcess);
-            QVERIFY(lock.held());
+            std::unique_ptr<SqliteWriteLock> lock;
+            if (lockHolder != 0) {
+                lock = std::make_unique<SqliteWriteLock>(lockHolder == 2);
+                QVERIFY(lock->held());
+            }
+            Database::failStatement(failing, QStringLiteral("Record locked by another job"));
             QTest::mouseClick(saveButton(*form), Qt::LeftButton);
+            Database::failStatement(0);
+            QCOMPARE(table(), storedTable());
             QCOMPARE(hook.shown().size(), 1);
             QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
-            QVERIFY2(
-                hook.shown().at(0).text.startsWith(QLatin1String("The court database is busy")),
-                qPrintable(hook.shown().at(0).text));
-            QCOMPARE(table(), storedTable());
+            QVERIFY2(hook.shown().at(0).text.contains(told), qPrintable(hook.shown().at(0).text));
             QTest::qWait(20);  // a closing timer would fire now
             QVERIFY(form->isVisible());
             QVERIFY(form->lastSaveFailed());
