@@ -313,16 +313,12 @@ private:
                 bool matches = true;
                 for (const char* word : form) {
                     at = nextSolid(at, end);
-                    if (at >= end) {
-                        matches = false;
-                        break;
-                    }
-                    if (word ? !isWord(t_[at], word) : t_[at].kind != Tok::Number)
-                        matches = false;
-                    if (!word)
-                        count = t_[at].text;
+                    matches =
+                        at < end && (word ? isWord(t_[at], word) : t_[at].kind == Tok::Number);
                     if (!matches)
                         break;
+                    if (!word)
+                        count = t_[at].text;
                     ++at;
                 }
                 if (matches) {
