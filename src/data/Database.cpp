@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "PgConnection.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
 #include "SqliteEngine.h"
@@ -28,6 +29,9 @@ struct State {
     int refusals = 0;
     DatabaseFailure refusal;
     int busyTimeout = -1;
+    // PostgreSQL: the service's own connection, on libpq. The Qt driver connection is opened
+    // beside it only when asked for (the schema, the demo court, tools).
+    std::unique_ptr<PgConnection> postgres;
     quint64 generation = 1;
     int depth = 0;
     int failCountdown = 0;
@@ -118,20 +122,21 @@ const ConnectionSettings& Database::settings() {
     return s.settings;
 }
 
-bool Database::isOpen() {
+namespace {
+
+bool driverConnectionIsOpen() {
     return QSqlDatabase::contains(QLatin1String(kConnectionName)) &&
            QSqlDatabase::database(QLatin1String(kConnectionName), false).isOpen();
 }
 
-bool Database::open() {
-    if (isOpen())
-        return true;
+bool isPostgres() {
+    return Database::settings().backend == ConnectionSettings::Backend::PostgreSql;
+}
+
+// Opens the connection through Qt SQL's driver for the configured database.
+bool openDriverConnection() {
     const ConnectionSettings& settings = Database::settings();
     State& s = state();
-    if (!s.settingsError.isEmpty()) {
-        s.openError = s.settingsError;
-        return false;
-    }
     if (!QSqlDatabase::isDriverAvailable(settings.driverName())) {
         s.openError = QStringLiteral("Cannot open the %1: the Qt driver %2 is not installed.")
                           .arg(settings.describe(), settings.driverName());
@@ -160,8 +165,46 @@ bool Database::open() {
         return false;
     }
     s.openError.clear();
-    s.depth = 0;
     return true;
+}
+
+}  // namespace
+
+bool Database::isOpen() {
+    const State& s = state();
+    if (isPostgres())
+        return s.postgres && s.postgres->isOpen();
+    return driverConnectionIsOpen();
+}
+
+bool Database::open() {
+    if (isOpen())
+        return true;
+    const ConnectionSettings& settings = Database::settings();
+    State& s = state();
+    if (!s.settingsError.isEmpty()) {
+        s.openError = s.settingsError;
+        return false;
+    }
+    s.depth = 0;
+    if (!isPostgres())
+        return openDriverConnection();
+    auto postgres = std::make_unique<PgConnection>();
+    QString error;
+    if (!postgres->open(settings, &error)) {
+        s.openError =
+            QStringLiteral("Cannot open the %1: %2").arg(settings.describe(), error.trimmed());
+        return false;
+    }
+    s.postgres = std::move(postgres);
+    s.openError.clear();
+    return true;
+}
+
+PgConnection* Database::postgres() {
+    if (!isPostgres() || !open())
+        return nullptr;
+    return state().postgres.get();
 }
 
 QString Database::openError() {
@@ -179,12 +222,15 @@ void Database::close() {
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
     }
+    s.postgres.reset();
     s.depth = 0;
     ++s.generation;
 }
 
 QSqlDatabase Database::connection() {
     if (!open())
+        return QSqlDatabase();
+    if (isPostgres() && !driverConnectionIsOpen() && !openDriverConnection())
         return QSqlDatabase();
     return QSqlDatabase::database(QLatin1String(kConnectionName), false);
 }
@@ -202,6 +248,14 @@ namespace {
 // Runs one of the service's own transaction statements. SQLite's run on the handle, which gives
 // the extended result code (a busy file is 5, a stale snapshot 517).
 bool control(const QString& statement, DatabaseFailure* failure) {
+    if (isPostgres()) {
+        PgConnection* postgres = Database::postgres();
+        if (!postgres) {
+            *failure = {-1, Database::openError()};
+            return false;
+        }
+        return postgres->command(statement.toUtf8().constData(), failure);
+    }
     QSqlDatabase db = Database::connection();
     if (!db.isValid()) {
         *failure = {-1, Database::openError()};
@@ -242,7 +296,23 @@ bool driverTransaction(Outer what, DatabaseFailure* failure) {
     return ok;
 }
 
+// PostgreSQL answers COMMIT of a transaction in which a statement failed with a rollback: such a
+// transaction is refused before it is sent.
+bool commitOnServer(DatabaseFailure* failure) {
+    PgConnection* postgres = Database::postgres();
+    if (postgres && postgres->transactionStatus() == PQTRANS_INERROR) {
+        *failure = {-1, QStringLiteral("A statement of the transaction failed, so nothing of it "
+                                       "was written. (SQLSTATE 25P02)")};
+        return false;
+    }
+    return control(QStringLiteral("COMMIT"), failure);
+}
+
 }  // namespace
+
+bool Database::command(const QString& statement, DatabaseFailure* failure) {
+    return control(statement, failure);
+}
 
 bool Database::begin() {
     State& s = state();
@@ -252,6 +322,8 @@ bool Database::begin() {
         ok = control(QStringLiteral("SAVEPOINT zanto_%1").arg(s.depth), &failure);
     else if (isSqlite())
         ok = control(QStringLiteral("BEGIN IMMEDIATE"), &failure);
+    else if (isPostgres())
+        ok = control(QStringLiteral("BEGIN"), &failure);
     else
         ok = driverTransaction(Outer::Begin, &failure);
     if (!ok) {
@@ -270,8 +342,9 @@ bool Database::commit() {
     const bool ok =
         s.depth > 1
             ? control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1), &failure)
-        : isSqlite() ? control(QStringLiteral("COMMIT"), &failure)
-                     : driverTransaction(Outer::Commit, &failure);
+        : isSqlite()   ? control(QStringLiteral("COMMIT"), &failure)
+        : isPostgres() ? commitOnServer(&failure)
+                       : driverTransaction(Outer::Commit, &failure);
     if (!ok) {
         s.lastFailure = explained(failure);
         rollback();
@@ -289,7 +362,7 @@ void Database::rollback() {
     if (s.depth > 1) {
         control(QStringLiteral("ROLLBACK TO SAVEPOINT zanto_%1").arg(s.depth - 1), &ignored);
         control(QStringLiteral("RELEASE SAVEPOINT zanto_%1").arg(s.depth - 1), &ignored);
-    } else if (isSqlite()) {
+    } else if (isSqlite() || isPostgres()) {
         control(QStringLiteral("ROLLBACK"), &ignored);
     } else {
         driverTransaction(Outer::Rollback, &ignored);

@@ -10,6 +10,8 @@
 
 namespace zanto {
 
+class PgConnection;
+
 // The one connection that every database service object of this thread shares. It opens on
 // first use with the configured settings (the host program's --database, else ZANTO_DATABASE,
 // else the embedded default file), so a new service object is ready for use.
@@ -34,8 +36,16 @@ public:
     static QString openError();
     static void close();
 
-    // The shared connection, opened if need be (invalid when it cannot be opened).
+    // The shared connection through Qt SQL's driver, opened if need be (invalid when it cannot
+    // be opened). On PostgreSQL the service runs on postgres() instead, and this is a second
+    // session for the schema, the demo court and tools: what it writes is committed on its own.
     static QSqlDatabase connection();
+    // The service's connection to a PostgreSQL server (libpq), opened if need be; nullptr on
+    // the other backends or when it cannot be opened.
+    static PgConnection* postgres();
+    // Runs one of the service's own fixed statements (transaction control, SET LOCAL ...) on
+    // the service's connection.
+    static bool command(const QString& statement, DatabaseFailure* failure);
     static Dialect dialect();
     // Increases whenever the connection is closed, so that statements prepared on an earlier
     // connection are dropped instead of used.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BindValue.h"
+#include "Database.h"
+#include "PgConnection.h"
 #include "SqliteEngine.h"
 
 namespace zanto {
@@ -37,7 +39,7 @@ private:
     QList<QVariant> values_;
 };
 
-// Through Qt SQL: ODBC (and PostgreSQL where the Qt driver is used).
+// Through Qt SQL: ODBC.
 class QtStatement final : public PreparedStatement {
 public:
     explicit QtStatement(QSqlDatabase db) : query_(db) { query_.setForwardOnly(true); }
@@ -316,8 +318,21 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreparedStatement> PreparedStatement::prepare(QSqlDatabase db, const QString& text,
+std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QString& text,
                                                               Failure* failure) {
+    if (Database::settings().backend == ConnectionSettings::Backend::PostgreSql) {
+        PgConnection* postgres = Database::postgres();
+        if (!postgres) {
+            *failure = {-1, Database::openError()};
+            return nullptr;
+        }
+        return postgres->prepare(text, failure);
+    }
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        *failure = {-1, Database::openError()};
+        return nullptr;
+    }
     if (sqlite3* handle = SqliteEngine::handle(db)) {
         auto statement = std::make_unique<SqliteStatement>(handle);
         if (!statement->prepare(text, failure))

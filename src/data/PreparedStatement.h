@@ -19,16 +19,17 @@ namespace zanto {
 // ("Fetch First n Rows Only").
 //
 // On SQLite it runs straight on the connection's handle (Qt's driver rebuilds the whole row
-// description on every run and converts every column of every row); ODBC runs through Qt SQL.
+// description on every run and converts every column of every row), on PostgreSQL through libpq's
+// extended protocol (PgStatement); ODBC runs through Qt SQL.
 class PreparedStatement {
 public:
     using Failure = DatabaseFailure;
 
     virtual ~PreparedStatement() = default;
 
-    // Prepares text on the connection; on failure returns nothing and fills *failure.
-    static std::unique_ptr<PreparedStatement> prepare(QSqlDatabase db, const QString& text,
-                                                      Failure* failure);
+    // Prepares text, as it stands, on the service's connection (opened if need be); on failure
+    // returns nothing and fills *failure.
+    static std::unique_ptr<PreparedStatement> prepare(const QString& text, Failure* failure);
 
     // Runs with the values bound to the markers in order (markers without a value are NULL) and
     // holds a select's rows.

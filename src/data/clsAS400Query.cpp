@@ -1,14 +1,45 @@
 #include "clsAS400Query.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "Database.h"
 #include "ErrorPresenter.h"
 #include "PreparedStatement.h"
 #include "SqlTranslator.h"
 
 namespace zanto {
+
+namespace {
+
+// On PostgreSQL a read-only object's statement is prepared and run inside a READ ONLY
+// transaction with a time limit, begun before anything of the statement reaches the server; the
+// rows are held before it is rolled back.
+class ServerReadOnlyRun {
+public:
+    ServerReadOnlyRun() = default;
+    ServerReadOnlyRun(const ServerReadOnlyRun&) = delete;
+    ServerReadOnlyRun& operator=(const ServerReadOnlyRun&) = delete;
+    ~ServerReadOnlyRun() {
+        DatabaseFailure ignored;
+        if (active_)
+            Database::command(QStringLiteral("ROLLBACK"), &ignored);
+    }
+
+    bool begin(DatabaseFailure* failure) {
+        if (Database::transactionDepth() > 0) {
+            *failure = {-817, QStringLiteral("A statement that may only read cannot run inside a "
+                                             "transaction that writes.")};
+            return false;
+        }
+        if (!Database::command(QStringLiteral("BEGIN TRANSACTION READ ONLY"), failure))
+            return false;
+        active_ = true;
+        return Database::command(QStringLiteral("SET LOCAL statement_timeout = 30000"), failure);
+    }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace
 
 clsAS400Query::clsAS400Query(QObject* parent) : QObject(parent) {}
 
@@ -24,13 +55,8 @@ bool clsAS400Query::prepare(const QString& translated) {
         return true;
     query_.reset();
     preparedText_.clear();
-    QSqlDatabase db = Database::connection();
-    if (!db.isValid()) {
-        fail(-1, Database::openError());
-        return false;
-    }
     PreparedStatement::Failure failure;
-    query_ = PreparedStatement::prepare(db, translated, &failure);
+    query_ = PreparedStatement::prepare(translated, &failure);
     if (!query_) {
         fail(failure.number, failure.text);
         return false;
@@ -69,10 +95,22 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
                                   "a text in quotes."));
         return 0;
     }
+    PreparedStatement::Failure failure;
+    ServerReadOnlyRun serverReadOnly;
+    if (readOnly_ && Database::settings().backend == ConnectionSettings::Backend::PostgreSql &&
+        !serverReadOnly.begin(&failure)) {
+        fail(failure.number, failure.text);
+        return 0;
+    }
     if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
         return 0;
-    PreparedStatement::Failure failure;
-    if (readOnly_ ? !runReadOnly(Params, &failure) : !query_->exec(Params, &failure)) {
+    if (readOnly_ && !query_->onlyReads()) {
+        // DB2 for i: the statement would change the database.
+        fail(-817, QStringLiteral("This statement would change the database; here it may only "
+                                  "read."));
+        return 0;
+    }
+    if (!query_->exec(Params, &failure)) {
         // A failed statement is prepared afresh next time; some engines keep it unusable.
         query_.reset();
         const DatabaseFailure explained = Database::explained(failure);
@@ -90,37 +128,6 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     }
     const int affected = query_->rowsAffected();
     return affected < 0 ? 0 : affected;
-}
-
-bool clsAS400Query::runReadOnly(const QVariantList& params, PreparedStatement::Failure* failure) {
-    if (!query_->onlyReads()) {
-        failure->number = -817;  // DB2 for i: the statement would change the database
-        failure->text = QStringLiteral(
-            "This statement would change the database; here it may "
-            "only read.");
-        return false;
-    }
-    if (Database::settings().backend != ConnectionSettings::Backend::PostgreSql)
-        return query_->exec(params, failure);
-    if (Database::transactionDepth() > 0) {
-        failure->number = -817;
-        failure->text = QStringLiteral(
-            "A statement that may only read cannot run inside a "
-            "transaction that writes.");
-        return false;
-    }
-    // The whole result is fetched before the transaction ends.
-    QSqlQuery control(Database::connection());
-    if (!control.exec(QStringLiteral("BEGIN TRANSACTION READ ONLY")) ||
-        !control.exec(QStringLiteral("SET LOCAL statement_timeout = 30000"))) {
-        failure->number = -1;
-        failure->text = control.lastError().text();
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    const bool ok = query_->exec(params, failure);
-    control.exec(QStringLiteral("ROLLBACK"));
-    return ok;
 }
 
 void clsAS400Query::indexColumns() {

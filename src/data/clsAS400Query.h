@@ -68,7 +68,6 @@ signals:
 
 private:
     bool prepare(const QString& translated);
-    bool runReadOnly(const QVariantList& params, PreparedStatement::Failure* failure);
     void fail(qint32 number, const QString& text);
     void indexColumns();
 

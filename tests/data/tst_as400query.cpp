@@ -315,6 +315,37 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
     }
 
+    // A text holding a second statement runs nothing, whatever the object and however the
+    // second statement hides from the service's own ";" check: the engine refuses it whole.
+    void secondStatementRunsNothing_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("text");
+        const QString plain =
+            QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=1; Delete From LEXLIB.LAWADR");
+        // PostgreSQL reads E'\'' as one quote; a scanner of plain '...' literals reads the
+        // rest of the text as one literal and sees no ";".
+        const QString escaped = QStringLiteral(
+            "Select * From LEXLIB.LAWADR Where LAWNAM = E'\\'' ; Delete From LEXLIB.LAWADR ; "
+            "Select ''");
+        QTest::newRow("plain object, after a semicolon") << false << plain;
+        QTest::newRow("plain object, behind an escape string") << false << escaped;
+        QTest::newRow("read-only object, behind an escape string") << true << escaped;
+    }
+    void secondStatementRunsNothing() {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, text);
+        clsAS400Query q;
+        q.setReadOnly(readOnly);
+        ErrorLog log;
+        log.attach(q);
+        QCOMPARE(q.Execute(text), 0);
+        QCOMPARE(log.numbers.size(), 1);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+        // The connection is fit for the next statement (no transaction left open or aborted).
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {2}), 1);
+        QCOMPARE(Database::transactionDepth(), 0);
+    }
+
     void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() { addOtherProgramRows(); }
     // A window keeps a row current for its whole life (the user's security row, a list it
     // walks); other programs' writes must still be seen, and this program must still write.
@@ -343,9 +374,7 @@ private slots:
         QCOMPARE(log.numbers, QList<qint32>());
     }
 
-    void writeLockHeldByAnotherProgramRefusesTheTransaction_data() {
-        addOtherProgramRows();
-    }
+    void writeLockHeldByAnotherProgramRefusesTheTransaction_data() { addOtherProgramRows(); }
     void writeLockHeldByAnotherProgramRefusesTheTransaction() {
         if (currentEngine() != Engine::Sqlite)
             QSKIP("the file-wide write lock is SQLite's");

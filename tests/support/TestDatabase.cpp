@@ -16,6 +16,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
+#include "data/PreparedStatement.h"
 #include "data/Schema.h"
 
 namespace zanto::test {
@@ -259,42 +260,35 @@ bool TestDatabase::clear() {
     return true;
 }
 
+namespace {
+
+// Fixture statements run as written on the service's own connection, so that they see (and are
+// seen by) the transaction the test has open.
+std::unique_ptr<PreparedStatement> run(const QString& statement, const QVariantList& values) {
+    PreparedStatement::Failure failure;
+    std::unique_ptr<PreparedStatement> prepared = PreparedStatement::prepare(statement, &failure);
+    if (prepared && prepared->exec(values, &failure))
+        return prepared;
+    qWarning("Fixture statement failed: %s\n  %s", qPrintable(failure.text), qPrintable(statement));
+    return nullptr;
+}
+
+}  // namespace
+
 bool TestDatabase::exec(const QString& statement, const QVariantList& values) {
-    QSqlQuery q(Database::connection());
-    if (!q.prepare(statement)) {
-        qWarning("Fixture statement refused: %s\n  %s", qPrintable(q.lastError().text()),
-                 qPrintable(statement));
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("Fixture statement failed: %s\n  %s", qPrintable(q.lastError().text()),
-                 qPrintable(statement));
-        return false;
-    }
-    return true;
+    return run(statement, values) != nullptr;
 }
 
 QStringList TestDatabase::rows(const QString& statement, const QVariantList& values) {
+    const std::unique_ptr<PreparedStatement> result = run(statement, values);
+    if (!result)
+        return {QStringLiteral("<error>")};
     QStringList out;
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement)) {
-        qWarning("Query refused: %s\n  %s", qPrintable(q.lastError().text()),
-                 qPrintable(statement));
-        return {QStringLiteral("<error>")};
-    }
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        qWarning("Query failed: %s\n  %s", qPrintable(q.lastError().text()), qPrintable(statement));
-        return {QStringLiteral("<error>")};
-    }
-    while (q.next()) {
+    const int columns = static_cast<int>(result->columnNames().size());
+    for (int row = 0; row < result->rowCount(); ++row) {
         QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
+        for (int column = 0; column < columns; ++column)
+            cells << result->value(row, column).toString();
         out << cells.join(QLatin1Char('|'));
     }
     return out;
