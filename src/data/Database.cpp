@@ -310,6 +310,19 @@ bool commitOnServer(DatabaseFailure* failure) {
 
 }  // namespace
 
+bool Database::serialise(SerialLock lock, qint32 key) {
+    PgConnection* postgres = isPostgres() ? Database::postgres() : nullptr;
+    if (!postgres)
+        return true;
+    DatabaseFailure failure;
+    const std::unique_ptr<PreparedStatement> statement = postgres->prepare(
+        QStringLiteral("Select pg_advisory_xact_lock(?::integer, ?::integer)"), &failure);
+    if (statement && statement->exec({static_cast<int>(lock), key}, &failure))
+        return true;
+    state().lastFailure = explained(failure);
+    return false;
+}
+
 bool Database::command(const QString& statement, DatabaseFailure* failure) {
     return control(statement, failure);
 }

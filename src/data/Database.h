@@ -62,6 +62,17 @@ public:
     // What the engine said when the last begin, commit or rollback was refused.
     static DatabaseFailure lastFailure();
 
+    // Writers that take numbers or rename case rows queue behind each other: inside a
+    // transaction, until it ends, only one transaction at a time holds a lock of one kind and
+    // key. PostgreSQL takes a transaction-scoped advisory lock; on SQLite every transaction holds
+    // the file's write lock already; on DB2 for i the writers' key violations are retried.
+    enum class SerialLock {
+        AddressNumber = 1,  // key: the registration number
+        PaymentNumber = 2,  // key: 0 (receipt numbers are the court's, not an account's)
+        CaseNames = 3       // key: 0 (a rename touches other attorneys' case rows too)
+    };
+    static bool serialise(SerialLock lock, qint32 key);
+
     // While a transaction that could not begin is in scope, every statement of the service is
     // refused with the begin's failure, so that a writer that went on regardless writes nothing
     // (each statement would otherwise be committed on its own). DatabaseTransaction keeps these.

@@ -37,7 +37,7 @@ void DatabaseTransaction::rollback() {
 }
 
 void DatabaseTransaction::ShowError(QObject* parentForm) const {
-    ErrorPresenter::present(parentForm, failure_.number, failure_.text);
+    ErrorPresenter::present(parentForm, failure_);
 }
 
 }  // namespace zanto

@@ -1711,7 +1711,8 @@ bool Generator::dropIndexes() {
 bool Generator::createIndexes() {
     step(QStringLiteral("Indexes"));
     for (const QString& statement : Schema::createStatements(dialect_)) {
-        if (!statement.startsWith(QLatin1String("CREATE INDEX")))
+        if (!statement.startsWith(QLatin1String("CREATE INDEX")) &&
+            !statement.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
             continue;
         QSqlQuery q(db_);
         if (!q.exec(statement)) {

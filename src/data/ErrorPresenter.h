@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "DatabaseFailure.h"
+
 class QObject;
 
 namespace zanto {
@@ -16,6 +18,9 @@ public:
 
     static void install(Function presenter);
     static void present(QObject* parentForm, qint32 number, const QString& text);
+    static void present(QObject* parentForm, const DatabaseFailure& failure) {
+        present(parentForm, failure.number, failure.text);
+    }
 };
 
 }  // namespace zanto

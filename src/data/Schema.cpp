@@ -85,7 +85,10 @@ std::vector<TableDef> buildTables() {
                   {"PAYRDT", K::Number, 8},
                   {"PAYUSR", K::UserId, 0}},
                  "PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYNUM",
-                 {{"PAYMNT_NAM", "PAYNAM"}, {"PAYMNT_RNO", "PAYRNO"}}});
+                 {{"PAYMNT_NAM", "PAYNAM"},
+                  {"PAYMNT_RNO", "PAYRNO"},
+                  // A receipt number is given to one payment only (0: none given).
+                  {"PAYMNT_RNO_ONCE", "PAYRNO", true, "PAYRNO > 0"}}});
     std::vector<ColumnDef> sec = {{"SECUSR", K::UserId, 0}, {"SECNAM", K::Text, 35}};
     static const char* const flags[] = {
         "SECF01", "SECF02", "SECF03", "SECF04", "SECF05", "SECF06", "SECF07", "SECF08", "SECF09",
@@ -287,9 +290,12 @@ QStringList Schema::createStatements(Dialect dialect) {
         out << createTable(t, dialect, QLatin1String(t.name));
         for (const IndexDef& i : t.indexes) {
             // SQLite takes the schema on the index name, PostgreSQL on the table.
-            out << (pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON LEXLIB.%2 (%3)")
-                       : QStringLiteral("CREATE INDEX IF NOT EXISTS LEXLIB.%1 ON %2 (%3)"))
-                       .arg(QLatin1String(i.name), QLatin1String(t.name), QLatin1String(i.columns));
+            out << (pg ? QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON LEXLIB.%3 (%4)%5")
+                       : QStringLiteral("CREATE %1INDEX IF NOT EXISTS LEXLIB.%2 ON %3 (%4)%5"))
+                       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(i.name),
+                            QLatin1String(t.name), QLatin1String(i.columns),
+                            i.where ? QStringLiteral(" WHERE %1").arg(QLatin1String(i.where))
+                                    : QString());
         }
     }
     out << (pg ? QStringLiteral("CREATE OR REPLACE VIEW LEXLIB.LAWIDX AS SELECT %1 FROM "

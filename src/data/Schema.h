@@ -32,6 +32,8 @@ struct ColumnDef {
 struct IndexDef {
     const char* name;
     const char* columns;  // comma-separated column list
+    bool unique = false;
+    const char* where = nullptr;  // a partial index: the rows it covers
 };
 
 struct TableDef {

@@ -62,6 +62,9 @@ public:
     // True when the last statement failed because a row with its key exists already (another
     // user took the number at the same moment), on any of the engines.
     bool lastErrorIsKeyViolation() const;
+    // True when the engine gave the last statement up to end a deadlock or a serialisation
+    // conflict with another clerk's transaction: run again whole, the work may well succeed.
+    bool lastErrorIsTransient() const;
 
 signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);

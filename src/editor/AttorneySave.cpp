@@ -6,6 +6,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
+#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "editor/PayDownFrame.h"
 #include "ui/controls/MailSlot.h"
@@ -30,18 +31,21 @@ const QString kUpdate = QStringLiteral(
     "LAWPHN=?, LAWFAX=?, LAWCEL=?, LAWEML=?, LAWADT=?, LAWFRM=?, LAWFEN=?, LAWSSN=?, LAWFID=?, "
     "LAWACT=?, LAWSRV=?, LAWBNDYER=?,LAWBNDTYP=?,LAWBNDSEQ=?,LAWBNDLTP=?,LAWBNDLIT=?,LAWUDT=?, "
     "LAWUSR=? Where LAWRGS=? And LAWNUM=?");
-// The name copies: only the rows that still carry the old name, stamped with the user and the
-// day of the change.
-const QString kCascadeCivil = QStringLiteral(
-    "Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?");
-const QString kCascadeCriminal = QStringLiteral(
-    "Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?");
-const QString kCascadeProsecutor = QStringLiteral(
-    "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where MASSAR=? And MASSA=?");
+// The name copies: every case row of the registration number takes the new name, so a copy that
+// was out of step is corrected too.
+const QString kCascadeCivil =
+    QStringLiteral("Update LEXLIB.MASCIV Set MASATR=?,MASATY=? Where MASATR=?");
+const QString kCascadeCriminal =
+    QStringLiteral("Update LEXLIB.MASCRM Set MASATR=?,MASATY=? Where MASATR=?");
+const QString kCascadeProsecutor =
+    QStringLiteral("Update LEXLIB.MASCRM Set MASSAR=?,MASSA=? Where MASSAR=?");
 
 // A second clerk's save taking the new number first: the retries are bounded so that a key
 // refused for another reason cannot loop.
 constexpr int kNumberAttempts = 20;
+// A save that the engine gave up as a deadlock or a serialisation failure is run again whole,
+// this many times at most, before the clerk is told.
+constexpr int kTransientAttempts = 5;
 
 std::function<void(qint32, qint16)>& afterNumberingHook() {
     static std::function<void(qint32, qint16)> hook;
@@ -132,11 +136,23 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
     record.LAWRGS = record.AttorneyRegis;
     record.LAWUSR = record.UserID;
     record.LAWUDT = QDate::currentDate().toString(QStringLiteral("MMddyyyy"));
-    qint16 number = record.AttorneyAddressNo;
+    const qint16 requested = record.AttorneyAddressNo;
+    qint16 number = requested;
 
     clsAS400Query* failedOn = nullptr;
+    bool transient = false;
     auto failure = [&](clsAS400Query* query) {
         failedOn = query;
+        transient = query->lastErrorIsTransient();
+        return result;
+    };
+    // A lock that could not be taken is shown at once, unless it was a deadlock, which is run
+    // again.
+    auto lockFailure = [&]() {
+        const DatabaseFailure refused = Database::lastFailure();
+        transient = refused.text.contains(QLatin1String("40P01"));
+        if (!transient)
+            ErrorPresenter::present(window_, refused);
         return result;
     };
 
@@ -161,6 +177,9 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         }
     }
     auto attempt = [&]() -> Result {
+        number = requested;
+        failedOn = nullptr;
+        transient = false;
         DatabaseTransaction transaction;
         if (!transaction.isActive()) {
             transaction.ShowError(window_);
@@ -172,7 +191,10 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         QString storedName;
         if (number == 0) {
             // A new address: the next number, and never an update of a row found there, which
-            // would be another clerk's address of the same moment.
+            // would be another clerk's address of the same moment. Clerks adding addresses to
+            // one attorney take their numbers one after the other.
+            if (!Database::serialise(Database::SerialLock::AddressNumber, record.LAWRGS))
+                return lockFailure();
             bool ok = false;
             number = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
             if (!ok)
@@ -204,13 +226,17 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
             adoLAWADR->CloseQuery();
             nameChanged = found && number == 1 && storedName != record.LAWNAM;
+            // Renames queue behind each other before the first row is written: two cascades
+            // would otherwise lock case rows in crossing orders (an attorney who prosecutes the
+            // other's cases), and of two renames of one attorney the later one wins everywhere.
+            if (nameChanged && !Database::serialise(Database::SerialLock::CaseNames, 0))
+                return lockFailure();
             adoLAWADR->setSQL(found ? kUpdate : kInsert);
             if (!run(adoLAWADR, QString(), record.values()))
                 return failure(adoLAWADR);
         }
 
         if (nameChanged) {
-            const qint32 today = QDate::currentDate().toString(QStringLiteral("MMddyyyy")).toInt();
             const struct {
                 QString status;
                 const QString& statement;
@@ -221,9 +247,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             };
             for (const auto& step : steps) {
                 showStatus(step.status);
-                if (!run(adoMASTER, step.statement,
-                         {record.LAWRGS, record.LAWNAM, record.UserID, today, record.LAWRGS,
-                          storedName}))
+                if (!run(adoMASTER, step.statement, {record.LAWRGS, record.LAWNAM, record.LAWRGS}))
                     return failure(adoMASTER);
             }
         }
@@ -241,9 +265,18 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         return written;
     };
 
-    result = attempt();
-    if (result.saved || result.busy)
-        return result;
+    // Inside another writer's transaction (the deletion's re-save as number 1) a retry could not
+    // undo what that transaction holds: the error goes to that writer instead.
+    const bool outermost = Database::transactionDepth() == 0;
+    for (int tries = 1;; ++tries) {
+        result = attempt();
+        if (result.saved || result.busy)
+            return result;
+        if (!transient || !outermost || tries >= kTransientAttempts)
+            break;
+    }
+    if (transient && !failedOn)
+        ErrorPresenter::present(window_, Database::lastFailure());
     result = Result();
     result.databaseError = true;
     // A failed statement is shown here; a refused begin or commit was shown where it happened.

@@ -382,6 +382,10 @@ void frmEditRegis::cmdSave_Click() {
         if (!transaction.isActive()) {
             transaction.ShowError(this);
             saveFailed_ = true;
+        } else if (!Database::serialise(Database::SerialLock::CaseNames, 0)) {
+            // Renames of case rows queue behind each other (see the editor's name cascade).
+            ErrorPresenter::present(this, Database::lastFailure());
+            saveFailed_ = true;
         }
         for (int r = grd_->FixedRows(); r < grd_->Rows() && !saveFailed_; ++r) {
             const RenumberRow row{grd_->TextMatrix(r, Column("RCDTYP")),

@@ -12,6 +12,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
+#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
@@ -175,6 +176,11 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
     DatabaseTransaction transaction;
     if (!transaction.isActive()) {
         transaction.ShowError(parent);
+        return false;
+    }
+    // Clerks' deposits take their payment, account and receipt numbers one after the other.
+    if (!Database::serialise(Database::SerialLock::PaymentNumber, 0)) {
+        ErrorPresenter::present(parent, Database::lastFailure());
         return false;
     }
     qint16 accountYear = year;

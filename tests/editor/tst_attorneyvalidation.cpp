@@ -96,7 +96,7 @@ void insertDeposit(qint16 year, qint32 seq, qint32 number, double total, qint32 
         QStringLiteral("INSERT INTO LEXLIB.PAYMNT (PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,"
                        "PAYNUM,PAYPDT,PAYRNO,PAYTOT,PAYNAM,PAYRDT,PAYUSR) VALUES "
                        "(?,'NS',?,'P ',1,'B',?,20240102,?,?,'DOE LAW',?,'CLERK')"),
-        {year, seq, number, 9000 + number, total, refunded}));
+        {year, seq, number, 9000 + seq * 10 + number, total, refunded}));
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ using namespace zanto::test;
 
 namespace {
 
+// Receipt numbers are the court's, one per payment: the fixture's payments take them in turn.
+int nextReceipt = 1001;
+
 // One PAYMNT row of an account; the litigant is the bond's "P " 1 unless given.
 void deposit(int year, const QString& type, int sequence, int number, double total, int refunded,
              const QString& payor, const QString& transaction = QStringLiteral("B"),
@@ -36,13 +39,14 @@ void deposit(int year, const QString& type, int sequence, int number, double tot
         QStringLiteral("INSERT INTO LEXLIB.PAYMNT (PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,"
                        "PAYNUM,PAYPDT,PAYRNO,PAYTOT,PAYNAM,PAYRDT,PAYUSR) VALUES "
                        "(?,?,?,?,1,?,?,?,?,?,?,?,'X')"),
-        {year, type, sequence, litigant, transaction, number, paid, 1000 + number, total, payor,
+        {year, type, sequence, litigant, transaction, number, paid, nextReceipt++, total, payor,
          refunded}));
 }
 
 // 2019-NS-123: two pending deposits and a refunded one, the latest pending.
 // 2019-NS-200: everything refunded. 2019-NS-300: the latest deposit refunded, an older pending.
 void accounts() {
+    nextReceipt = 1001;
     deposit(2019, "NS", 123, 1, 100.00, 0, "OLD FIRM LLC", "B", "P ", 20190301);
     deposit(2019, "NS", 123, 2, 30.00, 20190401, "OLD FIRM LLC", "B", "P ", 20190315);
     deposit(2019, "NS", 123, 3, 50.25, 0, "OLD FIRM LLC", "B", "P ", 20190420);
