@@ -22,12 +22,9 @@ using zbench::grouped;
 namespace {
 
 // The attorney editor's name cascade.
-const char kCascadeCiv[] =
-    "Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?";
-const char kCascadeCrm[] =
-    "Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where MASATR=? And MASATY=?";
-const char kCascadeSa[] =
-    "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where MASSAR=? And MASSA=?";
+const char kCascadeCiv[] = "Update LEXLIB.MASCIV Set MASATR=?,MASATY=? Where MASATR=?";
+const char kCascadeCrm[] = "Update LEXLIB.MASCRM Set MASATR=?,MASATY=? Where MASATR=?";
+const char kCascadeSa[] = "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=? Where MASSAR=?";
 
 // The registration number change's preview of what would move.
 const char kPreview[] =
@@ -56,8 +53,6 @@ const char kNameLookup[] =
 const int kLookupPage = 50;
 
 const char kNewName[] = "BENCHMARK, RENAMED";
-const char kBenchUser[] = "BENCH";
-const char kBenchDate[] = "12222026";
 
 enum Statement { Cascade, Preview, CaseSearch, NameLookup, StatementCount };
 const char* const kStatementNames[StatementCount] = {
@@ -197,8 +192,6 @@ bool measure(Sample* sample, const Options& o) {
     const Attorney& a = sample->attorney;
     Result* results = sample->results;
     const QString newName = QString::fromLatin1(kNewName);
-    const QString user = QString::fromLatin1(kBenchUser);
-    const QString date = QString::fromLatin1(kBenchDate);
     bool ok = true;
     auto check = [&](const clsAS400Query& q) {
         if (q.lastErrorNumber() != 0 || !q.lastErrorText().isEmpty()) {
@@ -212,7 +205,7 @@ bool measure(Sample* sample, const Options& o) {
         const QString civSql = QString::fromLatin1(kCascadeCiv);
         const QString crmSql = QString::fromLatin1(kCascadeCrm);
         const QString saSql = QString::fromLatin1(kCascadeSa);
-        const QVariantList params{a.regis, newName, user, date, a.regis, a.name};
+        const QVariantList params{a.regis, newName, a.regis};
         qint64 touched = 0;
         const zbench::Timing t = zbench::timeRepeated(
             [&] {
