@@ -38,6 +38,8 @@ const char kInsertC[] =
     "Insert Into DFTATYDTA (DFTATYTYP,DFTATYAGN,DFTATYRGS,DFTATYNUM,DFTATYUDT,DFTATYUSR) "
     "Values (?,?,?,?,?,?)";
 const char kBenchUser[] = "BENCH";
+// What the service may cost over the engine's own interface.
+constexpr double kTarget = 1.2;
 const int kBenchDate = 12222026;
 
 // A court of a few thousand addresses: the point select reads one of them.
@@ -588,7 +590,7 @@ int main(int argc, char** argv) {
         const double qs = zbench::median(times[QtSql]);
         const double oh = zbench::median(times[OnHandle]);
         const double ci = zbench::median(times[CInterface]);
-        met[kind] = sv / ci <= 1.5;
+        met[kind] = sv / ci <= kTarget;
         const bool handle = !times[OnHandle].empty();
         table.addRow({kind == 0 ? QStringLiteral("point select LAWADR, 2 fields read")
                                 : QStringLiteral("insert DFTATYDTA, %1 per transaction")
@@ -605,7 +607,7 @@ int main(int argc, char** argv) {
         "on handle: sqlite3 calls on the service connection's own handle, values from a "
         "QVariantList, only the fields read made into QVariants\n"
         "C interface: sqlite3 calls on a connection of their own\n"
-        "target: service/C within 1.50 (point select: %s, insert: %s)\n\n",
+        "target: service/C within %.2f (point select: %s, insert: %s)\n\n", kTarget,
         met[0] ? "met" : "NOT met", met[1] ? "met" : "NOT met");
 
     zbench::Table rate({QStringLiteral("<GetDefaultProsecutor"), QStringLiteral("calls/s"),
