@@ -607,8 +607,8 @@ int main(int argc, char** argv) {
         "on handle: sqlite3 calls on the service connection's own handle, values from a "
         "QVariantList, only the fields read made into QVariants\n"
         "C interface: sqlite3 calls on a connection of their own\n"
-        "target: service/C within %.2f (point select: %s, insert: %s)\n\n", kTarget,
-        met[0] ? "met" : "NOT met", met[1] ? "met" : "NOT met");
+        "target: service/C within %.2f (point select: %s, insert: %s)\n\n",
+        kTarget, met[0] ? "met" : "NOT met", met[1] ? "met" : "NOT met");
 
     zbench::Table rate({QStringLiteral("<GetDefaultProsecutor"), QStringLiteral("calls/s"),
                         QStringLiteral("us/call"), QStringLiteral("found")});

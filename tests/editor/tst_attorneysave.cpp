@@ -288,14 +288,14 @@ private slots:
                                          "Updating  prosecuting attorneys..."}));
         // Every case row of the number takes the new name, a copy already out of step too; the
         // cascade stamps no change columns of the case rows.
-        QCOMPARE(caseNames(),
-                 (QStringList{"CIV|1|100|" + newName + "|X|1012020",
-                              "CIV|2|100|" + newName + "|X|1012020",
-                              "CIV|3|200|SMITH, JOHN|X|1012020",
-                              "CRM|11|100|" + newName + "|300|PROS, PAT|X|1012020",
-                              "CRM|12|400|DEF, DAN|100|" + newName + "|X|1012020",
-                              "CRM|13|100|" + newName + "|100|" + newName + "|X|1012020",
-                              "CRM|14|400|DEF, DAN|300|PROS, PAT|X|1012020"}));
+        QCOMPARE(
+            caseNames(),
+            (QStringList{"CIV|1|100|" + newName + "|X|1012020",
+                         "CIV|2|100|" + newName + "|X|1012020", "CIV|3|200|SMITH, JOHN|X|1012020",
+                         "CRM|11|100|" + newName + "|300|PROS, PAT|X|1012020",
+                         "CRM|12|400|DEF, DAN|100|" + newName + "|X|1012020",
+                         "CRM|13|100|" + newName + "|100|" + newName + "|X|1012020",
+                         "CRM|14|400|DEF, DAN|300|PROS, PAT|X|1012020"}));
         QCOMPARE(savesHeard(), 1);
     }
 
