@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <string>
 #include <vector>
 
 #include "BindValue.h"
@@ -99,8 +100,7 @@ class SqliteRows {
 public:
     void reset(int columns) {
         columns_ = columns;
-        cells_.clear();
-        bytes_.resize(0);
+        clear();
     }
     void append(sqlite3_stmt* stmt, int column) {
         Cell cell;
@@ -119,7 +119,7 @@ public:
                                        : sqlite3_column_blob(stmt, column);
                 cell.size = sqlite3_column_bytes(stmt, column);
                 cell.offset = bytes_.size();
-                bytes_.append(static_cast<const char*>(data), cell.size);
+                bytes_.append(static_cast<const char*>(data), static_cast<size_t>(cell.size));
                 break;
             }
             default:
@@ -141,16 +141,25 @@ public:
             case SQLITE_FLOAT:
                 return QVariant(cell.real);
             case SQLITE_TEXT:
-                return QVariant(QString::fromUtf8(bytes_.constData() + cell.offset, cell.size));
+                return QVariant(QString::fromUtf8(bytes_.data() + cell.offset, cell.size));
             case SQLITE_BLOB:
-                return QVariant(QByteArray(bytes_.constData() + cell.offset, cell.size));
+                return QVariant(QByteArray(bytes_.data() + cell.offset, cell.size));
             default:
                 return {};
         }
     }
+    // The room of a small result is kept for the next run of the statement; a large one's is
+    // given back.
     void clear() {
-        cells_ = {};
-        bytes_ = QByteArray();
+        constexpr size_t kKeptCells = 4096;
+        constexpr size_t kKeptBytes = 256 * 1024;
+        if (cells_.capacity() > kKeptCells || bytes_.capacity() > kKeptBytes) {
+            cells_ = {};
+            bytes_ = std::string();
+        } else {
+            cells_.clear();
+            bytes_.clear();
+        }
     }
 
 private:
@@ -160,12 +169,12 @@ private:
         union {
             qint64 integer = 0;
             double real;
-            qsizetype offset;
+            size_t offset;
         };
     };
     int columns_ = 0;
     std::vector<Cell> cells_;
-    QByteArray bytes_;
+    std::string bytes_;
 };
 
 class SqliteStatement;

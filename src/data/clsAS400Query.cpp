@@ -49,12 +49,16 @@ void clsAS400Query::setSQL(const QString& statement) {
     sql_ = statement;
 }
 
-bool clsAS400Query::prepare(const QString& translated) {
+bool clsAS400Query::prepare() {
+    // The statement run last, on the same connection, is run again as it was prepared; its text
+    // is neither translated nor looked up again.
     const quint64 generation = Database::generation();
-    if (query_ && generation_ == generation && preparedText_ == translated)
+    if (query_ && generation_ == generation &&
+        (sql_.isSharedWith(preparedText_) || sql_ == preparedText_))
         return true;
     query_.reset();
     preparedText_.clear();
+    const QString translated = SqlTranslator::translate(sql_, Database::dialect());
     PreparedStatement::Failure failure;
     query_ = PreparedStatement::prepare(translated, &failure);
     if (!query_) {
@@ -62,7 +66,7 @@ bool clsAS400Query::prepare(const QString& translated) {
         return false;
     }
     generation_ = generation;
-    preparedText_ = translated;
+    preparedText_ = sql_;
     columnsIndexed_ = false;
     columns_.clear();
     return true;
@@ -102,7 +106,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
         fail(failure.number, failure.text);
         return 0;
     }
-    if (!prepare(SqlTranslator::translate(sql_, Database::dialect())))
+    if (!prepare())
         return 0;
     if (readOnly_ && !query_->onlyReads()) {
         // DB2 for i: the statement would change the database.

@@ -70,7 +70,7 @@ signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);
 
 private:
-    bool prepare(const QString& translated);
+    bool prepare();
     void fail(qint32 number, const QString& text);
     void indexColumns();
 
@@ -78,6 +78,7 @@ private:
     bool prepared_ = false;
     bool readOnly_ = false;
     std::unique_ptr<PreparedStatement> query_;
+    // The statement, as written, that query_ holds prepared.
     QString preparedText_;
     quint64 generation_ = 0;
     // The current row among those the statement holds; past the last one is EOF.
