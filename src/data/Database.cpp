@@ -29,6 +29,7 @@ struct State {
     int refusals = 0;
     DatabaseFailure refusal;
     int busyTimeout = -1;
+    int readOnlyTimeLimit = 30000;
     // PostgreSQL: the service's own connection, on libpq. The Qt driver connection is opened
     // beside it only when asked for (the schema, the demo court, tools).
     std::unique_ptr<PgConnection> postgres;
@@ -451,6 +452,14 @@ void Database::setBusyTimeout(int milliseconds) {
     if (isOpen())
         if (sqlite3* handle = SqliteEngine::handle(connection()))
             sqlite3_busy_timeout(handle, state().busyTimeout);
+}
+
+int Database::readOnlyTimeLimit() {
+    return state().readOnlyTimeLimit;
+}
+
+void Database::setReadOnlyTimeLimit(int milliseconds) {
+    state().readOnlyTimeLimit = std::max(1, milliseconds);
 }
 
 void Database::failStatement(int nth, const QString& text) {

@@ -91,6 +91,11 @@ public:
     static int busyTimeout();
     static void setBusyTimeout(int milliseconds);
 
+    // How long a read-only object's statement (the user's own condition) may run before the
+    // engine stops it: 30 seconds.
+    static int readOnlyTimeLimit();
+    static void setReadOnlyTimeLimit(int milliseconds);
+
     // Fault injection for tests: the nth statement run from now (1 = the next) fails with the
     // given text as if the engine had refused it. 0 turns injection off.
     static void failStatement(int nth, const QString& text = QStringLiteral("Injected failure"));

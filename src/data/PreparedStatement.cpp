@@ -130,6 +130,7 @@ public:
     int rowCount() const {
         return columns_ > 0 ? static_cast<int>(cells_.size() / static_cast<size_t>(columns_)) : 0;
     }
+    size_t heldBytes() const { return cells_.size() * sizeof(Cell) + bytes_.size(); }
     QVariant value(int row, int column) const {
         if (row < 0 || column < 0 || column >= columns_ || row >= rowCount())
             return {};
@@ -257,6 +258,7 @@ public:
     QStringList columnNames() const override { return columns_; }
     int rowsAffected() const override { return changes_; }
     void clear() override { rows_.clear(); }
+    void setHeldLimit(size_t bytes) override { heldLimit_ = bytes; }
 
 private:
     int bind(int index, const QVariant& v) {
@@ -301,6 +303,12 @@ private:
             if (rc == SQLITE_ROW) {
                 for (int c = 0; c < columns; ++c)
                     rows_.append(stmt_, c);
+                if (heldLimit_ > 0 && rows_.heldBytes() > heldLimit_) {
+                    rows_.clear();
+                    failure->number = SQLITE_TOOBIG;
+                    failure->text = QStringLiteral("The result is larger than may be held.");
+                    return false;
+                }
                 continue;
             }
             if (rc == SQLITE_DONE) {
@@ -323,6 +331,7 @@ private:
     QStringList columns_;
     SqliteRows rows_;
     int changes_ = 0;
+    size_t heldLimit_ = 0;
 };
 
 }  // namespace

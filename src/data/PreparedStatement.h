@@ -45,6 +45,9 @@ public:
     virtual int rowsAffected() const = 0;
     // Drops the rows held; the statement stays prepared.
     virtual void clear() = 0;
+    // A run whose rows would take more than this many bytes fails instead (0: no limit). Only
+    // the SQLite statement, whose rows this process copies out, keeps it.
+    virtual void setHeldLimit(size_t bytes) { Q_UNUSED(bytes); }
 };
 
 // Finalizes every statement prepared on the SQLite handles, so that a connection can close;

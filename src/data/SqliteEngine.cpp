@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -92,6 +94,33 @@ void charFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+SqliteLimitedRun::SqliteLimitedRun(sqlite3* handle, int milliseconds) : handle_(handle) {
+    deadline_ = QDateTime::currentMSecsSinceEpoch() + milliseconds;
+    sqlite3_exec(handle_, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+    // The handler is asked every thousand virtual machine steps.
+    sqlite3_progress_handler(handle_, 1000, &SqliteLimitedRun::progress, this);
+    valueLimit_ = sqlite3_limit(handle_, SQLITE_LIMIT_LENGTH, kValueLimit);
+    memoryLimit_ = sqlite3_hard_heap_limit64(-1);
+    const qint64 inUse = sqlite3_memory_used();
+    // Never below what the connection already holds (its page cache).
+    sqlite3_hard_heap_limit64(std::max(kMemoryLimit, inUse + kMemoryLimit / 4));
+}
+
+SqliteLimitedRun::~SqliteLimitedRun() {
+    sqlite3_hard_heap_limit64(memoryLimit_);
+    sqlite3_limit(handle_, SQLITE_LIMIT_LENGTH, valueLimit_);
+    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    sqlite3_exec(handle_, "PRAGMA query_only=OFF", nullptr, nullptr, nullptr);
+}
+
+int SqliteLimitedRun::progress(void* run) {
+    auto* self = static_cast<SqliteLimitedRun*>(run);
+    if (QDateTime::currentMSecsSinceEpoch() < self->deadline_)
+        return 0;
+    self->stopped_ = true;
+    return 1;  // interrupts the statement (SQLITE_INTERRUPT)
+}
 
 sqlite3* SqliteEngine::handle(const QSqlDatabase& db) {
     if (!db.isValid() || db.driverName() != QLatin1String("QSQLITE") || !db.driver())

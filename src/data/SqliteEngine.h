@@ -17,4 +17,31 @@ public:
     static sqlite3* handle(const QSqlDatabase& db);
 };
 
+// While it lives, the connection runs a user's statement under limits that SQLite itself
+// enforces: it may only read (query_only), it is stopped once the time limit has passed (a
+// progress handler), no value may grow past kValueLimit bytes, and SQLite may not take more than
+// kMemoryLimit bytes of memory. Everything is set back afterwards.
+class SqliteLimitedRun {
+public:
+    static constexpr int kValueLimit = 1000000;
+    static constexpr qint64 kMemoryLimit = 256LL * 1024 * 1024;
+
+    SqliteLimitedRun(sqlite3* handle, int milliseconds);
+    ~SqliteLimitedRun();
+    SqliteLimitedRun(const SqliteLimitedRun&) = delete;
+    SqliteLimitedRun& operator=(const SqliteLimitedRun&) = delete;
+
+    // True when the progress handler stopped the statement.
+    bool stopped() const { return stopped_; }
+
+private:
+    static int progress(void* run);
+
+    sqlite3* handle_;
+    qint64 deadline_ = 0;
+    bool stopped_ = false;
+    int valueLimit_ = 0;
+    qint64 memoryLimit_ = 0;
+};
+
 }  // namespace zanto

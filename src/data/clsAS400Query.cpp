@@ -4,6 +4,7 @@
 #include "ErrorPresenter.h"
 #include "PreparedStatement.h"
 #include "SqlTranslator.h"
+#include "SqliteEngine.h"
 
 namespace zanto {
 
@@ -32,12 +33,40 @@ public:
         if (!Database::command(QStringLiteral("BEGIN TRANSACTION READ ONLY"), failure))
             return false;
         active_ = true;
-        return Database::command(QStringLiteral("SET LOCAL statement_timeout = 30000"), failure);
+        return Database::command(
+            QStringLiteral("SET LOCAL statement_timeout = %1").arg(Database::readOnlyTimeLimit()),
+            failure);
     }
 
 private:
     bool active_ = false;
 };
+
+// The most a read-only run's rows may take in this process.
+constexpr size_t kReadOnlyHeldLimit = 256 * 1024 * 1024;
+
+// A read-only statement that the engine stopped, on every engine told with one number and one
+// text: DB2 for i's numbers for an interrupted statement and for a resource that ran out.
+DatabaseFailure stoppedOrAsGiven(const DatabaseFailure& failure) {
+    switch (failure.number) {
+        case 9:      // SQLITE_INTERRUPT: the progress handler's time limit
+        case 57014:  // PostgreSQL's query_canceled: statement_timeout
+            return {clsAS400Query::kStoppedNumber,
+                    QStringLiteral("The search took too long and was stopped.")};
+        case 7:      // SQLITE_NOMEM: the memory limit
+        case 18:     // SQLITE_TOOBIG: a value or the result past its limit
+        case 53200:  // PostgreSQL's out_of_memory
+            return {clsAS400Query::kTooLargeNumber,
+                    QStringLiteral("The search needed more memory than it may use and was "
+                                   "stopped.")};
+        default:
+            return failure.text.contains(QLatin1String("54001"))  // statement too complex
+                       ? DatabaseFailure{clsAS400Query::kTooLargeNumber,
+                                         QStringLiteral("The search needed more memory than it "
+                                                        "may use and was stopped.")}
+                       : failure;
+    }
+}
 
 }  // namespace
 
@@ -114,10 +143,20 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
                                   "read."));
         return 0;
     }
-    if (!query_->exec(Params, &failure)) {
+    bool ran;
+    if (sqlite3* handle = readOnly_ ? SqliteEngine::handle(Database::connection()) : nullptr) {
+        SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
+        query_->setHeldLimit(kReadOnlyHeldLimit);
+        ran = query_->exec(Params, &failure);
+        query_->setHeldLimit(0);
+    } else {
+        ran = query_->exec(Params, &failure);
+    }
+    if (!ran) {
         // A failed statement is prepared afresh next time; some engines keep it unusable.
         query_.reset();
-        const DatabaseFailure explained = Database::explained(failure);
+        const DatabaseFailure explained =
+            readOnly_ ? stoppedOrAsGiven(failure) : Database::explained(failure);
         fail(explained.number, explained.text);
         return 0;
     }

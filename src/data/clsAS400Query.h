@@ -38,7 +38,8 @@ public:
     // Statements of a read-only object only read: text with a second statement (a ";" outside
     // the literals) is refused before anything runs, and the statement runs where the engine
     // itself refuses writes (SQLite refuses a statement that would write before running it;
-    // PostgreSQL runs it in a READ ONLY transaction with a time limit). Over ODBC only the first
+    // PostgreSQL runs it in a READ ONLY transaction with a time limit; SQLite with query_only, a
+    // time limit and limits on values and memory). Over ODBC only the first
     // rule can be kept: the data source's user should be one that may only read.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
@@ -65,6 +66,11 @@ public:
     // True when the engine gave the last statement up to end a deadlock or a serialisation
     // conflict with another clerk's transaction: run again whole, the work may well succeed.
     bool lastErrorIsTransient() const;
+
+    // The error numbers of a read-only object's statement that the engine stopped: past the
+    // time limit (Database::readOnlyTimeLimit), or past the memory it may use.
+    static constexpr qint32 kStoppedNumber = -952;
+    static constexpr qint32 kTooLargeNumber = -904;
 
 signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);

@@ -373,9 +373,12 @@ void frmHub::adoLAWADR_Error(qint32& ErrNumber, QString&) {
     if (tabSearch_->currentIndex() == 3) {
         adoLAWADR_->setSQL(QString());
         // A condition that would write or run a second statement was refused (before it ran,
-        // or by the engine's read-only transaction, SQLSTATE 25006): the user is told why
-        // nothing was found.
-        if (ErrNumber == -104 || ErrNumber == -817 || ErrNumber == 25006) {
+        // or by the engine's read-only transaction, SQLSTATE 25006), or the engine stopped it
+        // (past the time limit or the memory it may use): the user is told why nothing was
+        // found.
+        if (ErrNumber == -104 || ErrNumber == -817 || ErrNumber == 25006 ||
+            ErrNumber == clsAS400Query::kStoppedNumber ||
+            ErrNumber == clsAS400Query::kTooLargeNumber) {
             conditionRefused_ = true;
             adoLAWADR_->ShowError(this);
         }

@@ -346,6 +346,47 @@ private slots:
         QCOMPARE(Database::transactionDepth(), 0);
     }
 
+    // A read-only object's statement is stopped by the engine itself once it runs past the
+    // time limit or needs a value past the length limit; it is told with one number and one
+    // text, and the object runs the next statement as usual.
+    void readOnlyRunsAreStopped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<bool>("sqliteOnly");
+        QTest::newRow("a never-ending recursion")
+            << QStringLiteral(
+                   "With Recursive C(X) As (Select 1 Union All Select X + 1 From C) "
+                   "Select Count(*) As RCDCNT From C")
+            << clsAS400Query::kStoppedNumber << false;
+        QTest::newRow("a value past the length limit")
+            << QStringLiteral("Select Length(ZeroBlob(2000000)) As RCDCNT")
+            << clsAS400Query::kTooLargeNumber << true;
+    }
+    void readOnlyRunsAreStopped() {
+        QFETCH(QString, text);
+        QFETCH(qint32, number);
+        QFETCH(bool, sqliteOnly);
+        if (sqliteOnly && currentEngine() != Engine::Sqlite)
+            QSKIP("the value limit is SQLite's own; the server bounds its values itself");
+        Database::setReadOnlyTimeLimit(300);
+        clsAS400Query q;
+        q.setReadOnly(true);
+        ErrorLog log;
+        log.attach(q);
+        QCOMPARE(q.Execute(text), 0);
+        Database::setReadOnlyTimeLimit(30000);
+        QCOMPARE(log.numbers, QList<qint32>{number});
+        QVERIFY2(log.texts.first().endsWith(QLatin1String("and was stopped.")),
+                 qPrintable(log.texts.first()));
+        QCOMPARE(q.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {2}), 1);
+        QCOMPARE(log.numbers.size(), 1);
+        // Nothing of the limits stays behind for the statements that write.
+        clsAS400Query writer;
+        QCOMPARE(writer.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?"),
+                                {QString(1500, QLatin1Char('F')).left(35), 2}),
+                 1);
+    }
+
     void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() { addOtherProgramRows(); }
     // A window keeps a row current for its whole life (the user's security row, a list it
     // walks); other programs' writes must still be seen, and this program must still write.
