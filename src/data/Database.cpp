@@ -33,6 +33,11 @@ struct State {
     // PostgreSQL: the service's own connection, on libpq. The Qt driver connection is opened
     // beside it only when asked for (the schema, the demo court, tools).
     std::unique_ptr<PgConnection> postgres;
+    // The read-only objects' own PostgreSQL connection, when a second address names one.
+    bool readingConfigured = false;
+    ConnectionSettings reading;
+    QString readingError;
+    std::unique_ptr<PgConnection> readingPostgres;
     quint64 generation = 1;
     int depth = 0;
     int failCountdown = 0;
@@ -208,6 +213,50 @@ PgConnection* Database::postgres() {
     return state().postgres.get();
 }
 
+void Database::configureReading(const ConnectionSettings& settings) {
+    State& s = state();
+    s.readingPostgres.reset();
+    s.reading = settings;
+    s.readingError.clear();
+    s.readingConfigured = true;
+}
+
+PgConnection* Database::postgresForReading() {
+    State& s = state();
+    if (!s.readingConfigured) {
+        s.readingConfigured = true;
+        const QString address = qEnvironmentVariable("ZANTO_SQL_TAB_DATABASE");
+        if (!address.trimmed().isEmpty() &&
+            !ConnectionSettings::parse(address, &s.reading, &s.readingError))
+            s.readingError = QStringLiteral(
+                                 "Cannot use the database named by "
+                                 "ZANTO_SQL_TAB_DATABASE: %1")
+                                 .arg(s.readingError);
+    }
+    if (!isPostgres())
+        return nullptr;
+    if (s.reading.backend != ConnectionSettings::Backend::PostgreSql ||
+        s.reading.pgDatabase.isEmpty()) {
+        // No second address (an error in it is told at the first statement, below).
+        if (!s.readingError.isEmpty()) {
+            s.openError = s.readingError;
+            return nullptr;
+        }
+        return postgres();
+    }
+    if (s.readingPostgres && s.readingPostgres->isOpen())
+        return s.readingPostgres.get();
+    auto reading = std::make_unique<PgConnection>();
+    QString error;
+    if (!reading->open(s.reading, &error)) {
+        s.openError =
+            QStringLiteral("Cannot open the %1: %2").arg(s.reading.describe(), error.trimmed());
+        return nullptr;
+    }
+    s.readingPostgres = std::move(reading);
+    return s.readingPostgres.get();
+}
+
 QString Database::openError() {
     return state().openError;
 }
@@ -224,6 +273,7 @@ void Database::close() {
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
     }
     s.postgres.reset();
+    s.readingPostgres.reset();
     s.depth = 0;
     ++s.generation;
 }
@@ -326,6 +376,17 @@ bool Database::serialise(SerialLock lock, qint32 key) {
 
 bool Database::command(const QString& statement, DatabaseFailure* failure) {
     return control(statement, failure);
+}
+
+bool Database::commandForReading(const QString& statement, DatabaseFailure* failure) {
+    if (!isPostgres())
+        return control(statement, failure);
+    PgConnection* reading = postgresForReading();
+    if (!reading) {
+        *failure = {-1, openError()};
+        return false;
+    }
+    return reading->command(statement.toUtf8().constData(), failure);
 }
 
 bool Database::begin() {

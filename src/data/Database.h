@@ -43,9 +43,17 @@ public:
     // The service's connection to a PostgreSQL server (libpq), opened if need be; nullptr on
     // the other backends or when it cannot be opened.
     static PgConnection* postgres();
+    // The connection a read-only object's statements run on. On PostgreSQL a second address may
+    // name it (a role that may only select from LEXLIB): the environment variable
+    // ZANTO_SQL_TAB_DATABASE, or configureReading(). Without one, and on the other backends, it
+    // is the service's own connection (postgres() on PostgreSQL, nullptr elsewhere).
+    static PgConnection* postgresForReading();
+    static void configureReading(const ConnectionSettings& settings);
     // Runs one of the service's own fixed statements (transaction control, SET LOCAL ...) on
     // the service's connection.
     static bool command(const QString& statement, DatabaseFailure* failure);
+    // The same on the connection of the read-only objects (postgresForReading()).
+    static bool commandForReading(const QString& statement, DatabaseFailure* failure);
     static Dialect dialect();
     // Increases whenever the connection is closed, so that statements prepared on an earlier
     // connection are dropped instead of used.

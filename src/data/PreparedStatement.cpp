@@ -336,10 +336,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QString& text,
-                                                              Failure* failure) {
+std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QString& text, Failure* failure,
+                                                              For use) {
     if (Database::settings().backend == ConnectionSettings::Backend::PostgreSql) {
-        PgConnection* postgres = Database::postgres();
+        PgConnection* postgres =
+            use == For::Reading ? Database::postgresForReading() : Database::postgres();
         if (!postgres) {
             *failure = {-1, Database::openError()};
             return nullptr;

@@ -27,9 +27,12 @@ public:
 
     virtual ~PreparedStatement() = default;
 
-    // Prepares text, as it stands, on the service's connection (opened if need be); on failure
-    // returns nothing and fills *failure.
-    static std::unique_ptr<PreparedStatement> prepare(const QString& text, Failure* failure);
+    // Prepares text, as it stands, on the service's connection (opened if need be), or for a
+    // read-only object on Database::postgresForReading(); on failure returns nothing and fills
+    // *failure.
+    enum class For { Service, Reading };
+    static std::unique_ptr<PreparedStatement> prepare(const QString& text, Failure* failure,
+                                                      For use = For::Service);
 
     // Runs with the values bound to the markers in order (markers without a value are NULL) and
     // holds a select's rows.

@@ -21,7 +21,7 @@ public:
     ~ServerReadOnlyRun() {
         DatabaseFailure ignored;
         if (active_)
-            Database::command(QStringLiteral("ROLLBACK"), &ignored);
+            Database::commandForReading(QStringLiteral("ROLLBACK"), &ignored);
     }
 
     bool begin(DatabaseFailure* failure) {
@@ -30,10 +30,10 @@ public:
                                              "transaction that writes.")};
             return false;
         }
-        if (!Database::command(QStringLiteral("BEGIN TRANSACTION READ ONLY"), failure))
+        if (!Database::commandForReading(QStringLiteral("BEGIN TRANSACTION READ ONLY"), failure))
             return false;
         active_ = true;
-        return Database::command(
+        return Database::commandForReading(
             QStringLiteral("SET LOCAL statement_timeout = %1").arg(Database::readOnlyTimeLimit()),
             failure);
     }
@@ -82,20 +82,23 @@ bool clsAS400Query::prepare() {
     // The statement run last, on the same connection, is run again as it was prepared; its text
     // is neither translated nor looked up again.
     const quint64 generation = Database::generation();
-    if (query_ && generation_ == generation &&
+    if (query_ && generation_ == generation && preparedReadOnly_ == readOnly_ &&
         (sql_.isSharedWith(preparedText_) || sql_ == preparedText_))
         return true;
     query_.reset();
     preparedText_.clear();
     const QString translated = SqlTranslator::translate(sql_, Database::dialect());
     PreparedStatement::Failure failure;
-    query_ = PreparedStatement::prepare(translated, &failure);
+    query_ = PreparedStatement::prepare(
+        translated, &failure,
+        readOnly_ ? PreparedStatement::For::Reading : PreparedStatement::For::Service);
     if (!query_) {
         fail(failure.number, failure.text);
         return false;
     }
     generation_ = generation;
     preparedText_ = sql_;
+    preparedReadOnly_ = readOnly_;
     columnsIndexed_ = false;
     columns_.clear();
     return true;

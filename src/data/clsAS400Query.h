@@ -86,6 +86,9 @@ private:
     std::unique_ptr<PreparedStatement> query_;
     // The statement, as written, that query_ holds prepared.
     QString preparedText_;
+    // Whether query_ was prepared for a read-only run (on PostgreSQL possibly on a connection
+    // of its own).
+    bool preparedReadOnly_ = false;
     quint64 generation_ = 0;
     // The current row among those the statement holds; past the last one is EOF.
     int row_ = 0;

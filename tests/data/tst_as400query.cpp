@@ -3,10 +3,13 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "TestDatabase.h"
+#include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
@@ -385,6 +388,52 @@ private slots:
         QCOMPARE(writer.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?"),
                                 {QString(1500, QLatin1Char('F')).left(35), 2}),
                  1);
+    }
+
+    // A second address for the read-only objects, with a role that may only select from
+    // LEXLIB: what the READ ONLY transaction lets through (ending another clerk's session,
+    // moving a sequence) is refused by the role's rights, and ordinary reading works.
+    void secondAddressForReadingMayOnlySelect() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a second address is for a PostgreSQL server");
+        ConnectionSettings reading;
+        QString error;
+        QVERIFY(ConnectionSettings::parse(TestDatabase::address(), &reading, &error));
+        const QString role = reading.pgDatabase + QStringLiteral("_reader");
+        QSqlQuery admin(Database::connection());
+        for (const QString& statement :
+             {QStringLiteral("CREATE ROLE %1 LOGIN"),
+              QStringLiteral("GRANT USAGE ON SCHEMA "
+                             "LEXLIB TO %1"),
+              QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA LEXLIB TO %1")})
+            QVERIFY2(admin.exec(statement.arg(role)), qPrintable(admin.lastError().text()));
+        reading.pgUser = role;
+        Database::configureReading(reading);
+
+        clsAS400Query clerk;
+        clerk.Execute(QStringLiteral("Select pg_backend_pid() As PID"));
+        const QVariant clerkSession = clerk.FieldValue(QStringLiteral("PID"));
+        clsAS400Query sqlTab;
+        sqlTab.setReadOnly(true);
+        ErrorLog log;
+        log.attach(sqlTab);
+        QCOMPARE(sqlTab.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {2}),
+                 1);
+        QCOMPARE(sqlTab.Execute(QStringLiteral("Select pg_terminate_backend(?) As RCDCNT"),
+                                {clerkSession}),
+                 0);
+        QCOMPARE(sqlTab.Execute(QStringLiteral("Select nextval('lexlib.aryagn_agnrrn_seq') As "
+                                               "RCDCNT")),
+                 0);
+        QCOMPARE(log.numbers.size(), 2);
+        // The clerk's own session goes on.
+        QCOMPARE(clerk.Execute(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?"), {3}),
+                 1);
+
+        Database::configureReading(ConnectionSettings());
+        for (const QString& statement :
+             {QStringLiteral("DROP OWNED BY %1"), QStringLiteral("DROP ROLE %1")})
+            QVERIFY2(admin.exec(statement.arg(role)), qPrintable(admin.lastError().text()));
     }
 
     void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() { addOtherProgramRows(); }
