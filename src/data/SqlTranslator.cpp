@@ -4,78 +4,21 @@
 #include <vector>
 
 #include "Schema.h"
+#include "SqlLexer.h"
 
 namespace zanto {
 
 namespace {
 
-enum class Tok { Space, Word, Number, String, Quoted, Param, Punct };
-
-struct Token {
-    Tok kind;
-    QString text;
-};
-
-bool isWordStart(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#') ||
-           c == QLatin1Char('@') || c == QLatin1Char('$');
-}
-bool isWordChar(QChar c) {
-    return isWordStart(c) || c.isDigit();
-}
-
-std::vector<Token> tokenize(const QString& s) {
-    std::vector<Token> out;
-    const int n = s.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        const int start = i;
-        Tok kind;
-        if (c.isSpace()) {
-            while (i < n && s[i].isSpace())
-                ++i;
-            kind = Tok::Space;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (s[i] == c) {
-                    if (i + 1 < n && s[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            kind = c == QLatin1Char('\'') ? Tok::String : Tok::Quoted;
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(s[i]))
-                ++i;
-            kind = Tok::Word;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.')))
-                ++i;
-            kind = Tok::Number;
-        } else if (c == QLatin1Char('?')) {
-            ++i;
-            kind = Tok::Param;
-        } else {
-            ++i;
-            kind = Tok::Punct;
-        }
-        out.push_back({kind, s.mid(start, i - start)});
-    }
-    return out;
-}
+using Tok = SqlTokenKind;
+using Token = SqlToken;
 
 bool isPunct(const Token& t, char c) {
     return t.kind == Tok::Punct && t.text.size() == 1 && t.text[0] == QLatin1Char(c);
 }
 
 bool isWord(const Token& t, const char* word) {
-    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.isWord(word);
 }
 
 class Translator {
@@ -91,7 +34,7 @@ private:
     bool pg() const { return dialect_ == Dialect::PostgreSql; }
 
     int nextSolid(int i, int end) const {
-        while (i < end && t_[i].kind == Tok::Space)
+        while (i < end && !t_[i].isSolid())
             ++i;
         return i;
     }
@@ -138,7 +81,7 @@ private:
     QString columnOf(const Arg& a) const {
         QStringList words;
         for (int i = a.begin; i < a.end; ++i) {
-            if (t_[i].kind == Tok::Space || isPunct(t_[i], '.'))
+            if (!t_[i].isSolid() || isPunct(t_[i], '.'))
                 continue;
             if (t_[i].kind != Tok::Word)
                 return {};
@@ -348,9 +291,9 @@ private:
 
 }  // namespace
 
-bool SqlTranslator::separatesStatements(const QString& statement) {
-    for (const Token& t : tokenize(statement))
-        if (isPunct(t, ';'))
+bool SqlTranslator::separatesStatements(const QString& statement, Dialect dialect) {
+    for (const Token& t : SqlLexer::tokenize(statement, dialect))
+        if (t.isSeparator())
             return true;
     return false;
 }
@@ -363,7 +306,9 @@ QString SqlTranslator::translate(const QString& statement, Dialect dialect) {
     auto it = forDialect.constFind(statement);
     if (it != forDialect.constEnd())
         return it.value();
-    const std::vector<Token> tokens = tokenize(statement);
+    // The text is read as the engine it goes to reads it, so nothing inside one of its literals
+    // or comments is ever rewritten.
+    const std::vector<Token> tokens = SqlLexer::tokenize(statement, dialect);
     QString translated = Translator(tokens, dialect).run();
     // The hub builds statements with values in their text, so keep the cache from growing
     // without bound.

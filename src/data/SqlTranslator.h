@@ -18,14 +18,15 @@ namespace zanto {
 //   Char(x)                                           -> ZANTO_CHAR(x) / CAST(x AS VARCHAR)
 //   UCase(x), LCase(x)                                -> Upper(x), Lower(x)
 //   Count (*) and other calls written with a blank before "(" lose the blank.
-// Everything else, the "?" markers and string literals included, is passed through as written.
+// Everything else, the "?" markers, string literals and comments included, is passed through
+// as written. The text is read by the lexer of the engine it goes to (SqlLexer).
 // DB2 for i gets the statement unchanged. Translations are cached per dialect.
 class SqlTranslator {
 public:
     static QString translate(const QString& statement, Dialect dialect);
-    // True when a ";" stands outside the string literals and quoted names: the text holds, or
-    // ends in, a second statement.
-    static bool separatesStatements(const QString& statement);
+    // True when a ";" stands outside the literals, quoted names and comments as the engine of
+    // `dialect` reads them (SqlLexer): the text holds, or ends in, a second statement.
+    static bool separatesStatements(const QString& statement, Dialect dialect);
 };
 
 }  // namespace zanto

@@ -125,7 +125,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
         fail(refused.number, refused.text);
         return 0;
     }
-    if (readOnly_ && SqlTranslator::separatesStatements(sql_)) {
+    if (readOnly_ && SqlTranslator::separatesStatements(sql_, Database::dialect())) {
         // DB2 for i's "illegal symbol" number.
         fail(-104, QStringLiteral("Only one statement may run here: \";\" may stand only inside "
                                   "a text in quotes."));
