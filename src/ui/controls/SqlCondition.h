@@ -13,20 +13,40 @@ namespace zanto {
 // where they stand outside string literals, quoted names and parentheses; everything before it
 // is the condition. Both parts are returned without surrounding blanks.
 //
-// The text is refused (with the message error() gives) when
+// The text is read by the lexer of every engine (SqlLexer: DB2 for i, SQLite, PostgreSQL) and is
+// refused (with the message error() gives, naming what was refused) when
 // - it is empty, or there is no condition in front of Order By, or Order By names no column;
 // - a string literal ('...') or a quoted name ("...") is not closed;
-// - the parentheses do not pair up;
 // - a semicolon stands outside literals (it would start a second statement);
 // - it holds a comment (-- or /*), which would swallow what the hub puts behind the condition;
-// - it holds a word that starts a statement of its own (Update, Delete, Insert, Drop, Create,
-//   Alter, Grant, Revoke, Call, Commit, Rollback, ...) anywhere outside literals;
-// - it holds, outside parentheses, a word that belongs to a query and not to a condition
-//   (Select, With, From, Where, Union, Intersect, Except, Group, Having, Into, Fetch, Limit,
-//   Offset, For, Values), or Order By twice. Inside parentheses a subquery is a condition's
-//   own business ("LAWRGS In (Select ATYRGS From LEXLIB.ATYDTA)").
-// The checks are about what a condition can be. That the statement only reads is enforced by
-// the engine when the hub runs it.
+// - it holds a literal of another form than '...' (E'...', $$...$$, $tag$...$tag$, U&'...',
+//   X'...', B'...', N'...', G'...'), a backslash inside a literal, a quoted name ("...", [...],
+//   `...`), a parameter marker, an operator other than those below (such as the cast "::"), a
+//   character that is not plain ASCII outside a literal (look-alike quotes and semicolons such
+//   as U+2019, U+FF07, U+037E, U+FF1B), or a control character anywhere;
+// - any two engines split the text into different tokens;
+// - the parentheses do not pair up;
+// - it is not a sentence of this grammar (any case, blanks anywhere between tokens):
+//     condition  := or-term {Or or-term};  or-term := not-term {And not-term}
+//     not-term   := Not not-term | predicate
+//     predicate  := value [compare value | [Not] Like value [Escape value]
+//                   | [Not] In "(" (subquery | value {"," value}) ")"
+//                   | [Not] Between value And value | Is [Not] Null]
+//     compare    := = | <> | != | < | > | <= | >=
+//     value      := term {(+ | - | "||" | Concat) term};  term := factor {(* | /) factor}
+//     factor     := (+ | -) factor | number | '...' | Null | Current_Date | column
+//                   | function "(" [condition {"," condition}] ")" | "(" condition ")"
+//                   | "(" subquery ")"
+//     column     := [table-or-alias "."] a column of a LEXLIB table
+//     subquery   := Select [Distinct] ("*" | item {"," item}) From LEXLIB(.|/)table [[As] alias]
+//                   [Where condition] [Order By order-item {"," order-item}]
+//     item       := table-or-alias ".*" | condition, aggregates (Count(*), Sum, Min, Max, Avg)
+//                   allowed here only
+//     ordering   := Order By order-item {"," order-item};  order-item := value [Asc | Desc]
+//   with the functions of one table in SqlCondition.cpp (the ones the dialect translator knows,
+//   trimming, parts of texts, dates). Every other word (another library or schema, a system
+//   catalogue, another function, With, Select outside brackets, a statement word) is refused.
+// That the statement only reads is also enforced by the engine when the hub runs it.
 //
 // A text that is refused gives its whole trimmed text as the condition, or as far as the split
 // came; only a valid text's parts are meant to be run.

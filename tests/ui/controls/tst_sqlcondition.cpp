@@ -44,15 +44,54 @@ private slots:
             << "LAWRGS In (Select ATYRGS From LEXLIB.ATYDTA Where ATYYER = 2019 Order By "
                "ATYRGS)"
             << "Order By LAWNAM";
-        QTest::newRow("quoted column name") << "\"LAWNAM\" <> ''"
-                                            << "\"LAWNAM\" <> ''"
-                                            << "";
-        QTest::newRow("column names that contain statement words") << "LAWUPDATE = 1 Or SETTLED = 2"
-                                                                   << "LAWUPDATE = 1 Or SETTLED = 2"
-                                                                   << "";
+        QTest::newRow("names that contain statement words")
+            << "LAWRGS In (Select UPDATES.ATYRGS From LEXLIB.ATYDTA As UPDATES) Or LAWRGS In "
+               "(Select SETTLED.MASATR From LEXLIB.MASCRM SETTLED)"
+            << "LAWRGS In (Select UPDATES.ATYRGS From LEXLIB.ATYDTA As UPDATES) Or LAWRGS In "
+               "(Select SETTLED.MASATR From LEXLIB.MASCRM SETTLED)"
+            << "";
         QTest::newRow("number with an exponent") << "LAWZIP < 6E4"
                                                  << "LAWZIP < 6E4"
                                                  << "";
+    }
+
+    // What clerks search for: each stays valid and is run as typed.
+    void clerksConditions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("like with an escape character") << "LAWEML Like '%!_%' Escape '!'";
+        QTest::newRow("in a list, and a comparison") << "LAWSTA In ('IL', 'WI') And LAWACT <> 'N'";
+        QTest::newRow("not in a list") << "LAWRGS Not In (1001, 1002) Or Not LAWNAM Like 'A%'";
+        QTest::newRow("subquery on LEXLIB.ATYDTA with a name for the table")
+            << "LAWRGS In (Select A.ATYRGS From LEXLIB.ATYDTA As A Where A.ATYYER Between 2018 "
+               "And 2020 And A.ATYTYP = 'CF')";
+        QTest::newRow("distinct rows in system naming")
+            << "LAWRGS Not In (Select Distinct ATYRGS From LEXLIB/ATYDTA)";
+        QTest::newRow("counted rows of a subquery")
+            << "(Select Count(*) From LEXLIB.ATYDTA A Where A.ATYRGS = LAWADR.LAWRGS) > 2";
+        QTest::newRow("between") << "LAWADT Between 20240101 And 20241231";
+        QTest::newRow("is null, is not null") << "LAWFRM Is Not Null Or LAWEML Is Null";
+        QTest::newRow("functions inside functions")
+            << "Upper(Trim(LAWCTY)) = 'PEORIA' And Substr(Digits(LAWZIP), 1, 3) = '627'";
+        QTest::newRow("concatenation both ways")
+            << "LAWNAM Concat LAWFRM Like '%LLP%' Or IfNull(LAWST2, '') || LAWCTY <> ''";
+        QTest::newRow("decimal text") << "Char(Decimal(LAWZIP, 9, 0)) Like '6%'";
+        QTest::newRow("dates and arithmetic")
+            << "Year(Current_Date) - LAWBNDYER > 5 And LAWRGS * 2 - 1 >= -5 And LAWRGS != 7";
+        QTest::newRow("brackets and not") << "Not (LAWZIP / 10 = 6270 Or (LAWSTA = 'IL'))";
+        QTest::newRow("the table's name before a column") << "LAWADR.LAWNAM Like 'A%'";
+        QTest::newRow("look-alike quote and semicolon inside a literal")
+            << QString::fromUtf8("LAWNAM = 'O\u2019BRIEN; PAT\u037e'");
+        QTest::newRow("sorted by several keys")
+            << "LAWACT = 'Y' Order By Upper(LAWNAM) Desc, LAWRGS Asc";
+    }
+
+    void clerksConditions() {
+        QFETCH(QString, text);
+        const SqlCondition condition(text);
+        QVERIFY2(condition.isValid(), qPrintable(condition.error()));
+        QCOMPARE(condition.whereClause() + (condition.orderByClause().isEmpty() ? "" : " ") +
+                     condition.orderByClause(),
+                 text);
     }
 
     void accepted() {
@@ -142,6 +181,151 @@ private slots:
                               << "The condition may not contain CALL: enter only a "
                                  "selection condition, " +
                                      example;
+    }
+
+    // Texts that would run more than one condition, or read or change more than the LEXLIB
+    // tables, on some engine: each is refused, and the message names what was refused.
+    void attacks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        // literal forms that hide a second statement from a plain '...' reading
+        QTest::newRow("E'' with an escaped quote")
+            << "LAWNAM = E'\\'; Delete From LEXLIB.LAWADR --'"
+            << "E'";
+        QTest::newRow("e'' in lower case") << "LAWNAM = e'x\\'; Drop Table LEXLIB.LAWADR; --'"
+                                           << "e'";
+        QTest::newRow("E'' left open") << "LAWNAM = E'\\'; Delete From LEXLIB.LAWADR"
+                                       << "E'";
+        QTest::newRow("dollar quotes") << "LAWNAM = $$'$$; Delete From LEXLIB.LAWADR; --'"
+                                       << "$$";
+        QTest::newRow("tagged dollar quotes") << "LAWNAM = $q$;$q$ Or LAWRGS = 1"
+                                              << "$q$";
+        QTest::newRow("dollar quote left open") << "LAWNAM = $q$; Delete From LEXLIB.LAWADR"
+                                                << "$q$";
+        QTest::newRow("unicode literal") << "LAWNAM = U&'\\0027'; Delete From LEXLIB.LAWADR"
+                                         << "U&'";
+        QTest::newRow("hex literal") << "LAWNAM = X'3B'"
+                                     << "X'";
+        QTest::newRow("bit literal") << "LAWZIP = B'1'"
+                                     << "B'";
+        QTest::newRow("national literal") << "LAWNAM = N'A'"
+                                          << "N'";
+        QTest::newRow("graphic literal") << "LAWNAM = G'A'"
+                                         << "G'";
+        QTest::newRow("backslash in a plain literal") << "LAWNAM = 'A\\' Or LAWRGS = 1"
+                                                      << "\\";
+        QTest::newRow("literal continued over a line break on one engine")
+            << "LAWNAM = 'A'\n';' Or LAWRGS = 1"
+            << "'A'";
+        QTest::newRow("quoted name") << "\"LAWNAM\" <> ''"
+                                     << "\"LAWNAM\"";
+        QTest::newRow("bracketed name") << "[LAWNAM] = 'A;'"
+                                        << "[LAWNAM]";
+        QTest::newRow("name in backticks") << "`LAWNAM` = 'A'"
+                                           << "`LAWNAM`";
+        // comments that hide a second statement
+        QTest::newRow("line comment before a semicolon")
+            << "LAWRGS = 1 --\n; Delete From LEXLIB.LAWADR"
+            << "--";
+        QTest::newRow("a line comment one engine ends at a carriage return")
+            << "LAWRGS = 1 -- x\r; Delete From LEXLIB.LAWADR"
+            << "--";
+        QTest::newRow("nested comment") << "LAWRGS = 1 /* /* */ ; Delete From LEXLIB.LAWADR */"
+                                        << "/*";
+        // functions that are not on the list
+        QTest::newRow("ending other sessions")
+            << "LAWRGS = 1 Or pg_terminate_backend(pg_backend_pid())"
+            << "PG_TERMINATE_BACKEND";
+        QTest::newRow("moving a sequence") << "LAWRGS > nextval('hubseq')"
+                                           << "NEXTVAL";
+        QTest::newRow("setting a sequence") << "setval('hubseq', 1) > 0"
+                                            << "SETVAL";
+        QTest::newRow("importing a file") << "lo_import('/etc/passwd') > 0"
+                                          << "LO_IMPORT";
+        QTest::newRow("reading a file") << "pg_read_file('/etc/passwd') <> ''"
+                                        << "PG_READ_FILE";
+        QTest::newRow("changing a setting") << "set_config('search_path', 'x', false) = 'x'"
+                                            << "SET_CONFIG";
+        QTest::newRow("reading a setting") << "current_setting('is_superuser') = 'on'"
+                                           << "CURRENT_SETTING";
+        QTest::newRow("loading an extension") << "load_extension('/tmp/x.so') Is Null"
+                                              << "LOAD_EXTENSION";
+        QTest::newRow("a huge value inside an allowed function")
+            << "Length(randomblob(1000000000)) > 0"
+            << "RANDOMBLOB";
+        QTest::newRow("a huge empty value") << "zeroblob(1000000000) Is Not Null"
+                                            << "ZEROBLOB";
+        QTest::newRow("a function of another schema") << "pg_catalog.pg_sleep(10) Is Null"
+                                                      << "PG_CATALOG.PG_SLEEP";
+        QTest::newRow("a function of a table's name") << "LAWADR.LAWNAM(1) = 1"
+                                                      << "(";
+        QTest::newRow("counting outside a subquery") << "Count(*) > 1"
+                                                     << "COUNT";
+        // other libraries, schemas and catalogues
+        QTest::newRow("roles") << "LAWNAM In (Select * From pg_catalog.pg_roles)"
+                               << "PG_CATALOG.PG_ROLES";
+        QTest::newRow("information schema") << "LAWNAM In (Select * From information_schema.tables)"
+                                            << "INFORMATION_SCHEMA.TABLES";
+        QTest::newRow("SQLite's catalogue") << "LAWNAM In (Select * From sqlite_master)"
+                                            << "SQLITE_MASTER";
+        QTest::newRow("SQLite's catalogue under the library's name")
+            << "LAWNAM In (Select * From LEXLIB.sqlite_master)"
+            << "LEXLIB.SQLITE_MASTER";
+        QTest::newRow("DB2 for i's catalogue") << "LAWNAM In (Select * From QSYS2.SYSTABLES)"
+                                               << "QSYS2.SYSTABLES";
+        QTest::newRow("DB2 for i's catalogue in system naming")
+            << "LAWNAM In (Select * From QSYS2/SYSTABLES)"
+            << "QSYS2/SYSTABLES";
+        QTest::newRow("a column of another table") << "pg_roles.rolname = 'x'"
+                                                   << "PG_ROLES";
+        QTest::newRow("a hex number one engine reads whole") << "LAWRGS = 0x3E9"
+                                                             << "0x3E9";
+        QTest::newRow("a column that is not LEXLIB's") << "NOSUCH = 1"
+                                                       << "NOSUCH";
+        // queries that are more than a condition
+        QTest::newRow("with inside brackets") << "LAWRGS In (With X As (Select 1) Select * From X)"
+                                              << "WITH";
+        QTest::newRow("select outside brackets") << "LAWRGS = 1 Or Select 1 = 1"
+                                                 << "SELECT";
+        QTest::newRow("a second query in a subquery")
+            << "LAWRGS In (Select ATYRGS From LEXLIB.ATYDTA Union Select 1)"
+            << "UNION";
+        // look-alike characters, operators and markers
+        QTest::newRow("right single quotation mark")
+            << QString::fromUtf8("LAWNAM = \u2019X\u2019 Or LAWRGS = 1") << "U+2019";
+        QTest::newRow("fullwidth apostrophe")
+            << QString::fromUtf8("LAWNAM = \uff07X\uff07 Or LAWRGS = 1") << "U+FF07";
+        QTest::newRow("greek question mark")
+            << QString::fromUtf8("LAWRGS = 1\u037e Delete From LEXLIB.LAWADR") << "U+037E";
+        QTest::newRow("fullwidth semicolon")
+            << QString::fromUtf8("LAWRGS = 1\uff1b Delete From LEXLIB.LAWADR") << "U+FF1B";
+        QTest::newRow("no-break space") << QString::fromUtf8("LAWRGS\u00a0= 1") << "U+00A0";
+        QTest::newRow("a character beyond the first plane")
+            << QString::fromUtf8("LAWRGS = 1 \U0001F600") << "U+1F600";
+        QTest::newRow("a zero character inside a literal")
+            << QString("LAWNAM = 'A") + QChar(0) + "'"
+            << "U+0000";
+        QTest::newRow("cast") << "LAWRGS::text = '1'"
+                              << "::";
+        QTest::newRow("an operator one engine reads whole") << "LAWRGS !=-1"
+                                                            << "!=-";
+        QTest::newRow("parameter marker") << "LAWRGS = ?"
+                                          << "?";
+        QTest::newRow("brackets inside each other without end")
+            << QString(200, QLatin1Char('(')) + "LAWRGS = 1" + QString(200, QLatin1Char(')'))
+            << "parentheses";
+        QTest::newRow("ordering by a function that is not on the list")
+            << "LAWRGS = 1 Order By pg_terminate_backend(1)"
+            << "PG_TERMINATE_BACKEND";
+    }
+
+    void attacks() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const SqlCondition condition(text);
+        QVERIFY(!condition.isValid());
+        QVERIFY2(condition.error().contains(named, Qt::CaseInsensitive),
+                 qPrintable(condition.error()));
     }
 
     void refused() {
