@@ -124,29 +124,26 @@ private:
         return d;
     }
 
+    // The values are put in with one arg() call each: a "%2" inside a literal of the value stays
+    // as written.
     QString charOfDecimal(const DecimalArgs& d) const {
         if (pg())
             // DB2 for i writes no leading zero and pads on the right to precision + 2.
             return QStringLiteral(
                        "RPAD(REGEXP_REPLACE(CAST(CAST(TRUNC(CAST(%1 AS NUMERIC),%3) AS "
                        "NUMERIC(%2,%3)) AS TEXT), '^(-?)0\\.', '\\1.'), %4)")
-                .arg(d.value)
-                .arg(d.precision)
-                .arg(d.scale)
-                .arg(d.precision + 2);
+                .arg(d.value, QString::number(d.precision), QString::number(d.scale),
+                     QString::number(d.precision + 2));
         return QStringLiteral("ZANTO_CHAR_DECIMAL(%1,%2,%3)")
-            .arg(d.value)
-            .arg(d.precision)
-            .arg(d.scale);
+            .arg(d.value, QString::number(d.precision), QString::number(d.scale));
     }
 
     QString decimal(const DecimalArgs& d) const {
         if (pg())
             return QStringLiteral("CAST(TRUNC(CAST(%1 AS NUMERIC),%3) AS NUMERIC(%2,%3))")
-                .arg(d.value)
-                .arg(d.precision)
-                .arg(d.scale);
-        return QStringLiteral("ZANTO_DECIMAL(%1,%2,%3)").arg(d.value).arg(d.precision).arg(d.scale);
+                .arg(d.value, QString::number(d.precision), QString::number(d.scale));
+        return QStringLiteral("ZANTO_DECIMAL(%1,%2,%3)")
+            .arg(d.value, QString::number(d.precision), QString::number(d.scale));
     }
 
     // Rewrites the call of function `name` with parentheses at open..close; returns false when
@@ -183,9 +180,8 @@ private:
                 width = 10;
             const QString x = argText(args[0]);
             *out = pg() ? QStringLiteral("LPAD(CAST(ABS(CAST(%1 AS BIGINT)) AS TEXT), %2, '0')")
-                              .arg(x)
-                              .arg(width)
-                        : QStringLiteral("DIGITS(%1,%2)").arg(x).arg(width);
+                              .arg(x, QString::number(width))
+                        : QStringLiteral("DIGITS(%1,%2)").arg(x, QString::number(width));
             return true;
         }
         if (upper == QLatin1String("CHAR") && args.size() == 1) {

@@ -287,6 +287,35 @@ private slots:
         QCOMPARE(SqlTranslator::separatesStatements(text, dialect), separates);
     }
 
+    // The translator reads a text as the engine it goes to: what that engine takes for a literal
+    // or a comment is passed on as written.
+    void translatorLeavesLiteralsAlone_data() {
+        QTest::addColumn<Dialect>("dialect");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("PostgreSQL: an escaped quote in E''")
+            << Dialect::PostgreSql << "Select E'\\' Concat IfNull(' From T"
+            << "Select E'\\' Concat IfNull(' From T";
+        QTest::newRow("PostgreSQL: dollar quotes")
+            << Dialect::PostgreSql << "Select $q$ IfNull(a,b) $q$ Concat X From T"
+            << "Select $q$ IfNull(a,b) $q$ || X From T";
+        QTest::newRow("SQLite: a name in brackets")
+            << Dialect::Sqlite << "Select [IfNull(a,b)] From T"
+            << "Select [IfNull(a,b)] From T";
+        QTest::newRow("a comment") << Dialect::Sqlite << "Select X /* Concat */ From T"
+                                   << "Select X /* Concat */ From T";
+        QTest::newRow("a placeholder-like text inside a rewritten call")
+            << Dialect::Sqlite << "Select Char(Decimal(Length('%2%3'),9,2)) From T"
+            << "Select ZANTO_CHAR_DECIMAL(Length('%2%3'),9,2) From T";
+    }
+
+    void translatorLeavesLiteralsAlone() {
+        QFETCH(Dialect, dialect);
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlTranslator::translate(statement, dialect), expected);
+    }
+
     // Generated texts of the characters that open, close and escape literals and comments: on
     // SQLite the separators and the number of statements agree with SQLite's own reading, and on
     // every engine the tokens give back the text.
