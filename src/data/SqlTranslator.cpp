@@ -200,6 +200,18 @@ private:
             *out = decimal(decimalArgs(open, close));
             return true;
         }
+        if ((upper == QLatin1String("YEAR") || upper == QLatin1String("MONTH") ||
+             upper == QLatin1String("DAY")) &&
+            args.size() == 1) {
+            // The part of a date as a whole number, as DB2's functions give it.
+            const QString x = argText(args[0]);
+            const QString format = upper == QLatin1String("YEAR")    ? QStringLiteral("%Y")
+                                   : upper == QLatin1String("MONTH") ? QStringLiteral("%m")
+                                                                     : QStringLiteral("%d");
+            *out = pg() ? QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(upper, x)
+                        : QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(format, x);
+            return true;
+        }
         if (upper == QLatin1String("RRN") && args.size() == 1) {
             const QString column = Schema::recordNumberColumn(columnOf(args[0]));
             if (column.isEmpty())

@@ -17,6 +17,7 @@ namespace zanto {
 //   Decimal(x,p,s), Dec(...)                          -> ZANTO_DECIMAL(...) / CAST(x AS NUMERIC)
 //   Char(x)                                           -> ZANTO_CHAR(x) / CAST(x AS VARCHAR)
 //   UCase(x), LCase(x)                                -> Upper(x), Lower(x)
+//   Year(d), Month(d), Day(d)    part of a date       -> CAST(strftime(...)) / CAST(EXTRACT(...))
 //   Count (*) and other calls written with a blank before "(" lose the blank.
 // Everything else, the "?" markers, string literals and comments included, is passed through
 // as written. The text is read by the lexer of the engine it goes to (SqlLexer).

@@ -2,6 +2,8 @@
 // through the service on every engine over a small court, with the rows it must give.
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -104,6 +106,17 @@ private slots:
                    "TXT From LEXLIB.PAYMNT Where PAYRNO=?")
             << QVariantList{5001} << QStringList{"AMT", "TXT"} << false
             << QStringList{"99|99.9   "};
+        // The engines' Current_Date is the day in UTC here (the test server and SQLite alike).
+        const QDate today = QDateTime::currentDateTimeUtc().date();
+        QTest::newRow("Year, Month and Day of a date are whole numbers")
+            << QStringLiteral(
+                   "Select Year(Current_Date) - LAWBNDYER As AGE, Month(Current_Date) As M, "
+                   "Day(Current_Date) As D From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=1")
+            << QVariantList{1002} << QStringList{"AGE", "M", "D"} << false
+            << QStringList{QStringLiteral("%1|%2|%3")
+                               .arg(today.year() - 2024)
+                               .arg(today.month())
+                               .arg(today.day())};
         QTest::newRow("Concat as a function")
             << QStringLiteral(
                    "Select Concat(LAWST1, LAWCTY) As LINE From LEXLIB.LAWADR Where "
