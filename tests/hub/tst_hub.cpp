@@ -23,6 +23,7 @@
 #include "TestDatabase.h"
 #include "api/clsHub.h"
 #include "data/Database.h"
+#include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
 #include "hub/frmHub.h"
 #include "suite/GridPrinter.h"
@@ -243,38 +244,104 @@ private slots:
     }
 
     // The free condition runs as one statement that only reads.
+    // Conditions a curious or careless clerk might type: each is refused before it runs, or
+    // the engine refuses it; the clerk is told once, and no row, sequence or other session is
+    // touched.
     void conditionThatWouldWrite_data() {
         QTest::addColumn<QString>("condition");
-        QTest::addColumn<bool>("postgresOnly");
-        QTest::newRow("second statement") << "LAWRGS=1001; DELETE FROM LEXLIB.LAWADR" << false;
-        QTest::newRow("second statement after a text")
-            << "LAWNAM='A;'; DELETE FROM LEXLIB.LAWADR" << false;
-        QTest::newRow("function that writes") << "LAWRGS > nextval('hubseq')" << true;
+        QTest::newRow("second statement") << "LAWRGS=1001; DELETE FROM LEXLIB.LAWADR";
+        QTest::newRow("second statement after a text") << "LAWNAM='A;'; DELETE FROM LEXLIB.LAWADR";
+        QTest::newRow("escape string hiding a second statement")
+            << "LAWNAM = E'\\'' ; UPDATE LEXLIB.LAWADR SET LAWNAM='X' ; Select ''";
+        QTest::newRow("dollar quote hiding a second statement")
+            << "LAWNAM = $$x$$; UPDATE LEXLIB.LAWADR SET LAWNAM='X'";
+        QTest::newRow("tagged dollar quote hiding a second statement")
+            << "LAWNAM = $t$'$t$; UPDATE LEXLIB.LAWADR SET LAWNAM='X'; Select '$t$'";
+        QTest::newRow("comment hiding the rest") << "LAWRGS=1001 -- ' ; DELETE";
+        QTest::newRow("block comment") << "LAWRGS=1001 /* ; UPDATE LEXLIB.LAWADR */";
+        QTest::newRow("sequence moved") << "LAWRGS > nextval('hubseq')";
+        QTest::newRow("sequence set") << "LAWRGS > setval('hubseq', 99)";
+        QTest::newRow("another session ended") << "LAWRGS = pg_terminate_backend(pg_backend_pid())";
+        QTest::newRow("large object") << "LAWRGS = lo_create(0)";
+        QTest::newRow("setting changed") << "LAWNAM = set_config('statement_timeout', '0', false)";
+        QTest::newRow("server file read") << "LAWNAM = pg_read_file('/etc/passwd')";
+        QTest::newRow("system catalogue") << "LAWRGS In (Select oid From pg_catalog.pg_roles)";
+        QTest::newRow("SQLite's schema") << "LAWRGS In (Select rootpage From sqlite_master)";
+        QTest::newRow("another library") << "LAWRGS In (Select LAWRGS From QSYS2.LAWADR)";
+        QTest::newRow("never-ending recursion")
+            << "LAWRGS In (With Recursive C(X) As (Select 1 Union All Select X + 1 From C) "
+               "Select X From C)";
+        QTest::newRow("huge value") << "LAWNAM = zeroblob(1000000000)";
+        QTest::newRow("look-alike quote")
+            << QString::fromUtf8("LAWNAM = \xe2\x80\x99X\xe2\x80\x99; DELETE FROM LEXLIB.LAWADR");
+        QTest::newRow("look-alike semicolon")
+            << QString::fromUtf8("LAWRGS=1001 \xcd\xbe DELETE FROM LEXLIB.LAWADR");
     }
     void conditionThatWouldWrite() {
         QFETCH(QString, condition);
-        QFETCH(bool, postgresOnly);
-        if (postgresOnly && currentEngine() != Engine::PostgreSql)
-            QSKIP("a PostgreSQL function");
-        if (postgresOnly)
+        const bool pg = currentEngine() == Engine::PostgreSql;
+        if (pg)
             QVERIFY(QSqlQuery(Database::connection())
                         .exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS hubseq")));
-        const QStringList before = TestDatabase::rows(
-            postgresOnly ? QStringLiteral("SELECT last_value, is_called FROM hubseq")
-                         : QStringLiteral("SELECT 0"));
+        const QString sequence = QStringLiteral("SELECT last_value, is_called FROM hubseq");
+        const QStringList sequenceBefore = pg ? TestDatabase::rows(sequence) : QStringList();
+        clsAS400Query clerk;
+        clerk.Execute(QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=? And "
+                                     "LAWNUM=?"),
+                      {1001, 1});
+        const QStringList registry = TestDatabase::rows(
+            QStringLiteral("SELECT LAWRGS, LAWNUM, LAWNAM FROM LEXLIB.LAWADR ORDER BY 1, 2"));
         MessageBox::TestHook boxes;
         frmHub* hub = openHub();
         QVERIFY(hub);
-        search(hub, 3, condition);
-        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWADR")),
-                 QStringList{"5"});
-        if (postgresOnly)
-            QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT last_value, is_called FROM hubseq")),
-                     before);
+        if (condition.toLatin1() == condition.toUtf8()) {
+            search(hub, 3, condition);
+        } else {
+            // Key clicks carry only Latin-1: a look-alike character arrives as pasted text.
+            hub->tabSearch()->setCurrentIndex(3);
+            hub->txtSQL()->textEdit()->setPlainText(condition);
+            QTest::mouseClick(hub->cmdSearch(3), Qt::LeftButton);
+        }
+        QCOMPARE(TestDatabase::rows(QStringLiteral(
+                     "SELECT LAWRGS, LAWNUM, LAWNAM FROM LEXLIB.LAWADR ORDER BY 1, 2")),
+                 registry);
+        if (pg)
+            QCOMPARE(TestDatabase::rows(sequence), sequenceBefore);
         QCOMPARE(boxes.shown().size(), 1);  // the user is told why nothing ran
         QVERIFY(boxes.shown().at(0).text != QLatin1String("No record found."));
         QVERIFY(hub->isVisible());
         QVERIFY(!hub->cmdPrint()->isEnabled());
+        // This program's own session goes on.
+        QCOMPARE(clerk.Execute(QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=? "
+                                              "And LAWNUM=?"),
+                               {1001, 1}),
+                 1);
+    }
+
+    // A condition the engine stops at the time limit: one clear message, and the hub searches
+    // on as usual.
+    void conditionPastTheTimeLimitIsStopped() {
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH RECURSIVE C(X) AS (SELECT 2000 UNION ALL SELECT X + 1 FROM C WHERE X < 150000) "
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) SELECT X, 1, 'NAME' FROM C")));
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        Database::setReadOnlyTimeLimit(1);
+        search(hub, 3,
+               QStringLiteral("LAWRGS In (Select LAWRGS From LEXLIB.LAWADR Where LAWNAM Like "
+                              "'%AM%' And LAWST1 Not Like '%Q%') And LAWNAM Like '%M%'"));
+        Database::setReadOnlyTimeLimit(30000);
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown().at(0).text.startsWith(
+                     QLatin1String("The search took too long and was stopped.")),
+                 qPrintable(boxes.shown().at(0).text));
+        QVERIFY(hub->isVisible());
+        boxes.takeShown();
+        hub->txtSQL()->textEdit()->clear();
+        search(hub, 3, QStringLiteral("LAWRGS = 1004"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     void conditionThatFails() {
