@@ -6,10 +6,12 @@
 
 #include <libpq-fe.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "data/ConnectionSettings.h"
 #include "data/PgConnection.h"
+#include "data/SqlLexer.h"
 
 using namespace zanto;
 using Failure = PreparedStatement::Failure;
@@ -450,6 +452,53 @@ private slots:
         Failure f;
         QVERIFY(!c.prepare(QStringLiteral("Select 1"), &f));
         QVERIFY(!f.text.isEmpty());
+    }
+
+    // Generated texts of statements built from every literal and comment form PostgreSQL has:
+    // the lexer counts as many statements as the server runs (the simple protocol runs each
+    // one of a text and answers each).
+    void lexerCountsStatementsAsTheServer() {
+        const char* const items[] = {
+            "1",        "'plain'", "'a;b'",   "'it''s'",     "E'\\''",    "E'a\\\\'",
+            "E'\\';'",  "$$;$$",   "$$'$$",   "$t$;'$t$",    "$t$$$;$t$", "U&'d\\0061t'",
+            "B'101'",   "X'1F'",   "\"x;y\"", "1 -- ; ' \n", "1 /* ; */", "1 /* /* ; */ ' */",
+            "'a'\n'b'", "-1",
+        };
+        const int kinds = int(std::size(items));
+        QRandomGenerator random(20241224);
+        for (int n = 0; n < 2000; ++n) {
+            const int statements = 1 + random.bounded(3);
+            QByteArray text;
+            for (int st = 0; st < statements; ++st) {
+                if (st > 0)
+                    text += random.bounded(2) ? ";" : " ; \n";
+                text += "Select ";
+                const int columns = 1 + random.bounded(3);
+                for (int c = 0; c < columns; ++c) {
+                    if (c > 0)
+                        text += ", ";
+                    QByteArray item = items[random.bounded(kinds)];
+                    // A quoted name stands as a column alias, not as a value.
+                    if (item.startsWith('"'))
+                        item = "1 As " + item;
+                    text += item;
+                }
+            }
+            if (random.bounded(4) == 0)
+                text += ";";
+            PQsendQuery(db_.handle(), text.constData());
+            int answered = 0;
+            bool failed = false;
+            while (PGresult* r = PQgetResult(db_.handle())) {
+                failed = failed || PQresultStatus(r) == PGRES_FATAL_ERROR;
+                ++answered;
+                PQclear(r);
+            }
+            QVERIFY2(!failed, text.constData());
+            QVERIFY2(
+                SqlLexer::statementCount(QString::fromUtf8(text), Dialect::PostgreSql) == answered,
+                text.constData());
+        }
     }
 };
 
