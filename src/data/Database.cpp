@@ -18,6 +18,7 @@ namespace zanto {
 namespace {
 
 const char kConnectionName[] = "zanto";
+const char kReadingConnectionName[] = "zanto_reading";
 
 struct State {
     bool configured = false;
@@ -213,6 +214,36 @@ PgConnection* Database::postgres() {
     return state().postgres.get();
 }
 
+QSqlDatabase Database::readingConnection() {
+    if (settings().backend != ConnectionSettings::Backend::Odbc)
+        return connection();
+    if (!open())
+        return QSqlDatabase();
+    const QLatin1String name(kReadingConnectionName);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(settings().driverName(), name);
+    db.setDatabaseName(settings().odbcConnection);
+    // The data source itself refuses to write on this connection.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+    if (!db.open()) {
+        state().openError = QStringLiteral("Cannot open the %1 to read: %2")
+                                .arg(settings().describe(), db.lastError().text().trimmed());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return QSqlDatabase();
+    }
+    // Not every driver keeps the access mode (PostgreSQL's does not): a PostgreSQL server behind
+    // the data source is told so itself, for the whole session.
+    if (dialect() == Dialect::PostgreSql)
+        QSqlQuery(db).exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    return db;
+}
+
 void Database::configureReading(const ConnectionSettings& settings) {
     State& s = state();
     s.readingPostgres.reset();
@@ -271,6 +302,14 @@ void Database::close() {
                 db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
+    }
+    if (QSqlDatabase::contains(QLatin1String(kReadingConnectionName))) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(QLatin1String(kReadingConnectionName), false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(kReadingConnectionName));
     }
     s.postgres.reset();
     s.readingPostgres.reset();

@@ -49,6 +49,9 @@ public:
     // is the service's own connection (postgres() on PostgreSQL, nullptr elsewhere).
     static PgConnection* postgresForReading();
     static void configureReading(const ConnectionSettings& settings);
+    // The Qt SQL connection a read-only object's statements run on: over ODBC a second
+    // connection to the same data source in read-only access mode; elsewhere connection().
+    static QSqlDatabase readingConnection();
     // Runs one of the service's own fixed statements (transaction control, SET LOCAL ...) on
     // the service's connection.
     static bool command(const QString& statement, DatabaseFailure* failure);

@@ -1,5 +1,7 @@
 #include "PreparedStatement.h"
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <QSet>
@@ -7,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,9 +56,28 @@ public:
         return false;
     }
 
+    // A read-only object's statement: each run is stopped by the driver at the time limit.
+    void setTimeLimited(bool limited) { timeLimited_ = limited; }
+
+    // Over ODBC the driver stops the statement after the time limit (whole seconds, at least
+    // one). Qt's driver offers no such option; the prepared statement's handle takes it.
+    void limitTime(int milliseconds) {
+        const QVariant handle = query_.result() ? query_.result()->handle() : QVariant();
+        // Qt's ODBC driver gives the statement handle as a void*.
+        if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>())
+            return;
+        SQLHANDLE statement = handle.value<void*>();
+        if (!statement)
+            return;
+        const SQLULEN seconds = static_cast<SQLULEN>(std::max(1, (milliseconds + 999) / 1000));
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+    }
+
     bool exec(const QVariantList& values, Failure* failure) override {
         query_.finish();
         rows_.clear();
+        if (timeLimited_)
+            limitTime(Database::readOnlyTimeLimit());
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, bindableValue(values.at(i)));
         for (qsizetype i = values.size(); i < query_.boundValues().size(); ++i)
@@ -87,6 +110,7 @@ public:
 
 private:
     QSqlQuery query_;
+    bool timeLimited_ = false;
     bool select_ = false;
     int affected_ = 0;
     QStringList columns_;
@@ -347,7 +371,7 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QString& tex
         }
         return postgres->prepare(text, failure);
     }
-    QSqlDatabase db = Database::connection();
+    QSqlDatabase db = use == For::Reading ? Database::readingConnection() : Database::connection();
     if (!db.isValid()) {
         *failure = {-1, Database::openError()};
         return nullptr;
@@ -361,6 +385,7 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(const QString& tex
     auto statement = std::make_unique<QtStatement>(db);
     if (!statement->prepare(text, failure))
         return nullptr;
+    statement->setTimeLimited(use == For::Reading);
     return statement;
 }
 

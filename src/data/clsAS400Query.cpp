@@ -51,6 +51,7 @@ DatabaseFailure stoppedOrAsGiven(const DatabaseFailure& failure) {
     switch (failure.number) {
         case 9:      // SQLITE_INTERRUPT: the progress handler's time limit
         case 57014:  // PostgreSQL's query_canceled: statement_timeout
+        case -952:   // DB2 for i through ODBC: the query timeout interrupted it
             return {clsAS400Query::kStoppedNumber,
                     QStringLiteral("The search took too long and was stopped.")};
         case 7:      // SQLITE_NOMEM: the memory limit
@@ -60,6 +61,13 @@ DatabaseFailure stoppedOrAsGiven(const DatabaseFailure& failure) {
                     QStringLiteral("The search needed more memory than it may use and was "
                                    "stopped.")};
         default:
+            // Over ODBC the driver's text is all there is: its timeout (HYT00), or PostgreSQL's
+            // own words for the statement time limit.
+            if (failure.text.contains(QLatin1String("HYT00")) ||
+                failure.text.contains(
+                    QLatin1String("canceling statement due to statement timeout")))
+                return {clsAS400Query::kStoppedNumber,
+                        QStringLiteral("The search took too long and was stopped.")};
             return failure.text.contains(QLatin1String("54001"))  // statement too complex
                        ? DatabaseFailure{clsAS400Query::kTooLargeNumber,
                                          QStringLiteral("The search needed more memory than it "

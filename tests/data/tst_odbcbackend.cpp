@@ -78,6 +78,36 @@ private slots:
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.ARYTYP")),
                  QStringList{"0"});
     }
+
+    // A read-only object runs on a connection of its own in read-only access mode, with the
+    // time limit as the driver's query timeout: the data source refuses to write, and a
+    // statement past the limit is stopped and told as such.
+    void readOnlyObjectsRunOnAReadOnlyConnection() {
+        clsAS400Query q;
+        q.setReadOnly(true);
+        QList<qint32> numbers;
+        QStringList texts;
+        connect(&q, &clsAS400Query::Error, [&](qint32& n, QString& t) {
+            numbers << n;
+            texts << t;
+        });
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.ARYTYP (TYPCTP,TYPDSC,TYPCRM) VALUES ('CF','FELONY','Y')")));
+        QCOMPARE(
+            q.Execute(QStringLiteral("Select TYPDSC From LEXLIB.ARYTYP Where TYPCTP=?"), {"CF"}),
+            1);
+        QCOMPARE(q.Execute(QStringLiteral("Select nextval('lexlib.aryagn_agnrrn_seq') As N")), 0);
+        QCOMPARE(numbers.size(), 1);
+        Database::setReadOnlyTimeLimit(1000);
+        QCOMPARE(q.Execute(QStringLiteral("Select pg_sleep(5) As N")), 0);
+        Database::setReadOnlyTimeLimit(30000);
+        QCOMPARE(numbers.size(), 2);
+        QCOMPARE(numbers.last(), clsAS400Query::kStoppedNumber);
+        QCOMPARE(
+            q.Execute(QStringLiteral("Select TYPDSC From LEXLIB.ARYTYP Where TYPCTP=?"), {"CF"}),
+            1);
+        QVERIFY2(texts.first().contains(QLatin1String("read-only")), qPrintable(texts.first()));
+    }
 };
 
 int main(int argc, char** argv) {
