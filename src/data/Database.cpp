@@ -292,25 +292,27 @@ QString Database::openError() {
     return state().openError;
 }
 
+namespace {
+
+// Closes a Qt SQL connection and forgets it (no QSqlDatabase of it may be left when it goes).
+void removeDriverConnection(const char* name) {
+    if (!QSqlDatabase::contains(QLatin1String(name)))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(name), false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(name));
+}
+
+}  // namespace
+
 void Database::close() {
     State& s = state();
     finalizeSqliteStatements();
-    if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
-    }
-    if (QSqlDatabase::contains(QLatin1String(kReadingConnectionName))) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(QLatin1String(kReadingConnectionName), false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(QLatin1String(kReadingConnectionName));
-    }
+    removeDriverConnection(kConnectionName);
+    removeDriverConnection(kReadingConnectionName);
     s.postgres.reset();
     s.readingPostgres.reset();
     s.depth = 0;
