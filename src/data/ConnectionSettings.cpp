@@ -43,9 +43,12 @@ bool parsePostgres(const QString& address, ConnectionSettings* s, QString* error
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("host")))
         s->pgHost = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    if (query.hasQueryItem(QStringLiteral("password"))) {
-        *error = QStringLiteral("The database address must not contain a password.");
-        return false;
+    // In any spelling: a key the address does not use must not carry a secret unnoticed.
+    for (const auto& [key, value] : query.queryItems()) {
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
+            *error = QStringLiteral("The database address must not contain a password.");
+            return false;
+        }
     }
     if (s->pgDatabase.isEmpty()) {
         *error = QStringLiteral("The PostgreSQL address names no database.");

@@ -49,6 +49,10 @@ private slots:
         QTest::newRow("postgresql password parameter refused")
             << "postgresql://clerk@localhost/court?password=s3cret" << false << 0 << 0 << ""
             << "";
+        QTest::newRow("postgresql password parameter in capitals refused")
+            << "postgresql://clerk@localhost/court?host=/run/pg&PASSWORD=s3cret" << false << 0 << 0
+            << ""
+            << "";
         QTest::newRow("odbc password refused")
             << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << ""
             << "";
