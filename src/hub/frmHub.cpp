@@ -348,7 +348,9 @@ bool frmHub::eventFilter(QObject* watched, QEvent* event) {
         const int shift = ShiftState(key->modifiers()) | (key->key() == Qt::Key_Backtab ? 1 : 0);
         if (code == 9) {
             TabKeyDown(tabSearch_, code, shift);
-            if (code == 0)
+            // Any other Ctrl+Tab (with Alt, say) does nothing: the tab control must not take it
+            // as its own Ctrl+Tab either.
+            if (code == 0 || (shift & 2))
                 return true;
         }
     }

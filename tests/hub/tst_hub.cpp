@@ -624,6 +624,13 @@ private slots:
         QTest::keyClick(hub->txtLAWRGS()->lineEdit(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(hub->tabSearch()->currentIndex(), 3);
+        // Ctrl+Alt+Tab (and Ctrl+Alt+Shift+Tab) move nowhere.
+        QTest::keyClick(hub->txtSQL()->textEdit(), Qt::Key_Tab,
+                        Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(hub->tabSearch()->currentIndex(), 3);
+        QTest::keyClick(hub->txtSQL()->textEdit(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(hub->tabSearch()->currentIndex(), 3);
         hub->mnuAppEditPreferencesAutoRefresh()->trigger();
         hub->close();
         QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
