@@ -53,8 +53,8 @@ frmEditRegis::frmEditRegis(QWidget* parent)
       grd_(new VSFlexGrid(this)),
       cboAttorneys_(new ComboBox(this)),
       chkDeleteAttorney_(new CheckBox(this)),
-      cmdSave_(new QPushButton(tr("&Save"), this)),
-      cmdExit_(new QPushButton(tr("E&xit"), this)),
+      cmdSave_(new QPushButton(tr("Save"), this)),
+      cmdExit_(new QPushButton(tr("Exit"), this)),
       prgBar_(new ProgressBar(this)),
       tmrUnload_(new QTimer(this)),
       mailslot_(new MailSlot(this)) {

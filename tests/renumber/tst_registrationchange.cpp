@@ -220,6 +220,9 @@ private slots:
         QVERIFY(!form->chkDeleteAttorney()->isEnabled());
         QCOMPARE(form->chkDeleteAttorney()->caption(),
                  QStringLiteral("Delete attorney record after re-numbering"));
+        // The captions as the window gives them, without access keys.
+        QCOMPARE(form->cmdSave()->text(), QStringLiteral("Save"));
+        QCOMPARE(form->cmdExit()->text(), QStringLiteral("Exit"));
 
         // Only the New Name cells open an editor, and only the attorney picker.
         for (int col : {RcdCnt, OldNam, NewRgs}) {
