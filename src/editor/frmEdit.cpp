@@ -478,6 +478,10 @@ void frmEdit::Form_Load() {
         LoadRecord();
         DisableEditControls(this);
         cmdDelete_->setEnabled(false);
+        // Nothing that writes is offered: a deposit would open an account that this window
+        // could never store on the attorney.
+        framPayDown_->cmdPayDown()->setEnabled(false);
+        framPayDown_->cboLAWBNDYER()->setEnabled(false);
         // The address stays selectable for copying, read only and grey.
         txtLAWEML_->setEnabled(true);
         txtLAWEML_->setFocusPolicy(Qt::ClickFocus);

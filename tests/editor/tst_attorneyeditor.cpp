@@ -532,8 +532,9 @@ private slots:
             QVERIFY(mail->isReadOnly());
             QVERIFY(!(mail->focusPolicy() & Qt::TabFocus));
             QCOMPARE(mail->palette().color(QPalette::Text), QColor(0xA0, 0xA0, 0xA0));
-            // The year entry is left on by the read-only switch; touching it changes nothing
-            // that could be saved.
+            // Nothing that writes is offered: no deposit, no year for a new account.
+            QVERIFY(!w->framPayDown()->cmdPayDown()->isEnabled());
+            QVERIFY(!w->framPayDown()->cboLAWBNDYER()->isEnabled());
             w->framPayDown()->cboLAWBNDYER()->setValue(2020);
             QVERIFY(!w->cmdSave()->isEnabled());
             QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
