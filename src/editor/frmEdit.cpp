@@ -604,6 +604,12 @@ void frmEdit::ShowStatus(const QString& Text) {
     lblStatus_->repaint();
 }
 
+void frmEdit::ClearStatus() {
+    lblStatus_->hide();
+    lblStatus_->clear();
+    cmdSave_->show();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Save, delete, closing
 
@@ -661,6 +667,8 @@ bool frmEdit::SaveRecord() {
         takeSaved(result.AttorneyRegis, result.AttorneyName, result.AttorneyAddressNo);
         return true;
     }
+    // Nothing was written: the clerk who keeps the window may press Save again.
+    ClearStatus();
     if (result.databaseError)
         tmrUnload_->start();
     return false;
@@ -687,6 +695,7 @@ void frmEdit::cmdDelete_Click() {
             Unload();
             break;
         case AddressDeletion::Outcome::DatabaseError:
+            ClearStatus();
             tmrUnload_->start();
             break;
         default:

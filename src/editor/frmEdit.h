@@ -86,6 +86,8 @@ public:
     void LoadRecord();
     // A progress text in place of the Save button, painted at once.
     void ShowStatus(const QString& Text);
+    // Takes the progress text away and shows Save again (after a save that did not happen).
+    void ClearStatus();
     // Locks the pay-down account entries (year, sequence, payor search).
     void DisableBondFields();
     // Readies the state and electronic-service lists and the payor search.

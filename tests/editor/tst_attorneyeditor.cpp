@@ -495,6 +495,40 @@ private slots:
                  QStringList{QStringLiteral("SMITH-JONES, ANN")});
     }
 
+    // A rename whose cascade fails in the middle: nothing is written, and a clerk who keeps the
+    // window finds the progress text gone and Save back, to try again.
+    void failedCascadeGivesSaveBack() {
+        insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCRM (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASATY) VALUES "
+            "(2021,'CF',11,'D ',1,1001,'SMITH, ANN')")));
+        clsAttorney attorney;
+        whenOpen([](frmEdit* w) {
+            MessageBox::TestHook hook;
+            type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
+            hook.queue(Answer::Ok);  // the name change notice
+            hook.queue(Answer::Ok);  // the error
+            hook.queue(Answer::No);  // keep the entries
+            // Statements: existence, existence, update, civil cases, criminal cases.
+            Database::failStatement(5);
+            QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            QTRY_COMPARE(hook.shown().size(), 3);
+            Database::failStatement(0);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->cmdSave()->isVisible());
+            QVERIFY(w->cmdSave()->isEnabled());
+            QVERIFY(!w->lblStatus()->isVisible());
+            hook.queue(Answer::Ok);  // the name change notice, again
+            QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        });
+        attorney.Update(QStringLiteral("CLERK"), 1001, 1);
+        QCOMPARE(row(QStringLiteral("LAWNAM"), 1001),
+                 QStringList{QStringLiteral("SMITH-JONES, ANN")});
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCRM")),
+                 QStringList{QStringLiteral("SMITH-JONES, ANN")});
+    }
+
     // View mode: nothing can be changed or saved; the e-mail address stays selectable in grey.
     void viewIsReadOnly() {
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
