@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "data/ErrorPresenter.h"
@@ -119,6 +120,17 @@ MessageBox::Answer MessageBox::show(QWidget* parent, const QString& text, const 
 MessageBox::Answer MessageBox::show(QWidget* parent, const QString& text, const QString& title,
                                     Buttons buttons, Icon icon, Answer defaultButton) {
     Shown box{text, title, buttons, icon, defaultButton, defaultButton};
+    // The program waits for the user, not the user for the program: while the box is up the
+    // normal pointer shows, and an hourglass set by the running work comes back after it.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restore = qScopeGuard([busy] {
+        if (busy)
+            QApplication::restoreOverrideCursor();
+    });
+    box.cursor =
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
     Hook& h = hook();
     if (h.active) {
         if (h.responder)

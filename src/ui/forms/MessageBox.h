@@ -24,6 +24,8 @@ public:
         Icon icon;
         Answer defaultButton;
         Answer answer;
+        // The pointer shown while the box was up.
+        Qt::CursorShape cursor = Qt::ArrowCursor;
     };
 
     // Shows a box; the default button is the first one unless given.

@@ -77,6 +77,30 @@ private slots:
         QCOMPARE(seen, (QStringList{"Warning", "Confirm"}));
     }
 
+    // Work that shows the hourglass and asks a question: the question shows the normal pointer,
+    // and the hourglass comes back after it.
+    void questionsShowTheNormalPointer() {
+        MessageBox::TestHook hook;
+        Qt::CursorShape duringBox = Qt::BusyCursor;
+        hook.setResponder([&duringBox](const MessageBox::Shown&) {
+            duringBox = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                       : Qt::ArrowCursor;
+            return Answer::Ok;
+        });
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        MessageBox::show(nullptr, QStringLiteral("100 hits loaded--terminate search?"),
+                         QStringLiteral("Hub"), Buttons::YesNo);
+        QCOMPARE(duringBox, Qt::ArrowCursor);
+        QCOMPARE(hook.shown().first().cursor, Qt::ArrowCursor);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+        QVERIFY(!QApplication::overrideCursor());
+        // Without an hourglass nothing is set.
+        MessageBox::show(nullptr, QStringLiteral("a"), QStringLiteral("Warning"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void serviceErrorIsShownInABox() {
         ConnectionSettings settings;
         QString error;
