@@ -163,6 +163,10 @@ QString LookupStatement::prefixPattern(const QString& typed) {
     QString pattern;
     pattern.reserve(typed.size() + 4);
     for (QChar c : typed) {
+        // A pasted control character (a NUL, a tab) is no character of any stored value, and
+        // PostgreSQL refuses a NUL in a text outright.
+        if (c.category() == QChar::Other_Control)
+            continue;
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
             pattern += kEscape;
         pattern += c;

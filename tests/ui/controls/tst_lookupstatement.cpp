@@ -44,6 +44,9 @@ private slots:
             << kByName << "50%_!" << true << byNameSql << QVariantList{"50!%!_!!%"};
         QTest::newRow("statement text typed is only a prefix")
             << kByName << "' Or 1=1 --" << true << byNameSql << QVariantList{"' Or 1=1 --%"};
+        QTest::newRow("control characters pasted in are left out")
+            << kByName << QString::fromUtf8("SMI\0TH\tJ", 10) << true << byNameSql
+            << QVariantList{"SMITHJ%"};
         QTest::newRow("empty text matches every name")
             << kByName << "" << true << byNameSql << QVariantList{"%"};
         QTest::newRow("number is bound as a whole number")
