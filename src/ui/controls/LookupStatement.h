@@ -37,7 +37,8 @@ public:
     // number of at most 32 bits.
     bool bind(const QString& typed, QVariantList* values) const;
 
-    // The LIKE pattern for a prefix: the text taken literally, then "%".
+    // The LIKE pattern for a prefix: the text taken literally (control characters left out),
+    // then "%".
     static QString prefixPattern(const QString& typed);
     // The typed text as a whole number: digits only (blanks around them ignored), at most
     // 2,147,483,647.
