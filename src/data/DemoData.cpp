@@ -921,7 +921,9 @@ void Generator::buildAttorneys() {
                       (lawCom ? QStringLiteral("law.com") : QStringLiteral(".com"));
         if (rng.percent(80))
             firm.fein = fein(rng);
-        if (rng.percent(40))
+        // The editor allows a group ID only beside a firm tax number with both of its parts.
+        const bool files = rng.percent(40);
+        if (files && firm.fein / 10000000 > 0 && firm.fein % 10000000 > 0)
             firm.filingId = QStringLiteral("EF") + QString::number(100000 + f);
         firm.zipRow = zipRowFor(rng, 75);
         firm.street1 = street(rng);

@@ -267,6 +267,10 @@ private slots:
             {"defaults only for the case types the editor shows",
              "SELECT COUNT(*) FROM LEXLIB.DFTATYDTA WHERE DFTATYTYP NOT IN (SELECT TYPCTP FROM "
              "LEXLIB.ARYTYP WHERE TYPCRM = 'Y' AND TYPCTP <> 'T' AND substr(TYPCTP, 1, 1) <> 'J')"},
+            // The editor's rule for the group ID: an address it loads it also saves unchanged.
+            {"a group ID only beside a firm name and a tax number with both parts",
+             "SELECT COUNT(*) FROM LEXLIB.LAWADR WHERE TRIM(LAWFID) <> '' AND (TRIM(LAWFRM) = '' "
+             "OR LAWFEN / 10000000 = 0 OR LAWFEN % 10000000 = 0)"},
             {"per-agency defaults only for TR and OV, and only for named agencies",
              "SELECT COUNT(*) FROM LEXLIB.DFTATYDTA WHERE DFTATYAGN > 0 AND (DFTATYTYP NOT IN "
              "('TR', 'OV') OR DFTATYAGN NOT IN (SELECT AGNRRN FROM LEXLIB.ARYAGN WHERE AGNLIT > "
