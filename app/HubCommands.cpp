@@ -36,7 +36,7 @@ int runHubCommand(const HostOptions& options, const QStringList& args) {
     if (args.size() == 2 && args.at(0) == QLatin1String("--type-name"))
         name = args.at(1);
     else if (!args.isEmpty())
-        return usageError(QStringLiteral("search takes no arguments."));
+        return usageError(QStringLiteral("search takes no arguments but --type-name NAME."));
     if (!openDatabaseOrReport())
         return ExitDatabase;
     clsHub hub;
