@@ -95,7 +95,8 @@ frmEditRegis::frmEditRegis(QWidget* parent)
     cmdSave_->setAutoDefault(false);
     cmdExit_->setAutoDefault(false);
 
-    tmrUnload_->setSingleShot(true);
+    // It fires again until the window can close (no box of the running handler is open).
+    tmrUnload_->setSingleShot(false);
     tmrUnload_->setInterval(1);
 
     auto* buttons = new QHBoxLayout;
@@ -224,6 +225,9 @@ void frmEditRegis::cmdExit_Click() {
 }
 
 void frmEditRegis::tmrUnload_Timer() {
+    // A box of the running handler is still open: close once it is done.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        return;
     tmrUnload_->stop();
     done(QDialog::Rejected);
 }

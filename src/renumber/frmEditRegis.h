@@ -28,7 +28,10 @@ class clsDefaultProsecutors;
 //
 // Save runs as one transaction: when a statement fails, the error is shown, everything the run
 // wrote is rolled back, nothing is deleted, nothing is reported as done and the window closes.
-// A database error while loading is shown and closes the window.
+// When the transaction cannot begin (the court database is busy), the error is shown, nothing is
+// written and the window stays, so that Save can be pressed again. A database error while loading
+// is shown and closes the window; the window closes once any box of the running handler is
+// answered.
 class frmEditRegis : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
