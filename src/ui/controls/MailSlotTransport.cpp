@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "MailSlot.h"
@@ -72,10 +73,16 @@ MailSlotTransport::~MailSlotTransport() {
 QString MailSlotTransport::defaultDirectory() {
     if (QStandardPaths::isTestModeEnabled())
         return QString();
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return defaultDirectory(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            QDir::homePath());
+}
+
+QString MailSlotTransport::defaultDirectory(const QString& runtime, const QString& home) {
     if (!runtime.isEmpty())
         return runtime + QStringLiteral("/zanto-mailslot");
-    return QStringLiteral("/tmp/zanto-%1").arg(::geteuid());
+    // Without a runtime folder, a folder in the user's own home: one in /tmp could be made
+    // first by another user, and the slot would then never hear other processes.
+    return home + QStringLiteral("/.zanto-mailslot");
 }
 
 void MailSlotTransport::setDirectory(const QString& directory) {
@@ -161,7 +168,16 @@ void MailSlotTransport::setListening(MailSlot* slot, bool on) {
 void MailSlotTransport::updateServer() {
     listening_.removeAll(QPointer<MailSlot>());
     const QString dir = directory();
-    if (listening_.isEmpty() || !prepareDirectory(dir)) {
+    QString why;
+    if (listening_.isEmpty() || !prepareDirectory(dir, &why)) {
+        if (!listening_.isEmpty() && !dir.isEmpty() && !toldUnusable_) {
+            // Said once: the hub still hears this process's own windows.
+            toldUnusable_ = true;
+            std::fprintf(stderr,
+                         "ZANTOAttorney: windows of other programs cannot tell the hub of their "
+                         "saves (%s).\n",
+                         qPrintable(why));
+        }
         stopServer();
         return;
     }

@@ -43,6 +43,8 @@ public:
 
     // The folder of the user's slots; empty when there is none (test mode).
     static QString defaultDirectory();
+    // The folder for the given runtime folder (empty when there is none) and home folder.
+    static QString defaultDirectory(const QString& runtime, const QString& home);
     // Uses another folder (a test's own); an empty text returns to the default.
     static void setDirectory(const QString& directory);
     static QString directory();
@@ -75,6 +77,7 @@ private:
     QList<QPointer<MailSlot>> listening_;
     QLocalServer* server_ = nullptr;
     QString serverDirectory_;
+    bool toldUnusable_ = false;
 };
 
 }  // namespace zanto

@@ -168,6 +168,16 @@ private slots:
         QVERIFY(!MailSlotTransport::peerUid(-1).has_value());
     }
 
+    // Without a runtime folder the slots meet in a folder of the user's own home, which no other
+    // user can make first (a folder in /tmp could be).
+    void folderWithoutARuntimeFolderIsInTheHome() {
+        QCOMPARE(MailSlotTransport::defaultDirectory(QStringLiteral("/run/user/1000"),
+                                                     QStringLiteral("/home/clerk")),
+                 QStringLiteral("/run/user/1000/zanto-mailslot"));
+        QCOMPARE(MailSlotTransport::defaultDirectory(QString(), QStringLiteral("/home/clerk")),
+                 QStringLiteral("/home/clerk/.zanto-mailslot"));
+    }
+
     void unsafeFolderIsNotUsed_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("folder open to other users") << "open";
