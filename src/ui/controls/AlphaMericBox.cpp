@@ -52,7 +52,12 @@ AlphaMericBox::AlphaMericBox(QWidget* parent)
     });
 }
 
-AlphaMericBox::~AlphaMericBox() = default;
+AlphaMericBox::~AlphaMericBox() {
+    // The entry outlives this part of the control (the widget base deletes it), and losing the
+    // focus then would ask rules and handlers of a control that is no more.
+    edit_->setValidator(nullptr);
+    edit_->disconnect(this);
+}
 
 QString AlphaMericBox::Text() const {
     return edit_->text();

@@ -89,7 +89,14 @@ CaseNumber::CaseNumber(QWidget* parent) : InputControl(parent) {
     setCurrentEntry(parts_.first());
 }
 
-CaseNumber::~CaseNumber() = default;
+CaseNumber::~CaseNumber() {
+    // The parts outlive this part of the control (the widget base deletes them), and losing the
+    // focus then would ask rules and handlers of a control that is no more.
+    for (QLineEdit* part : parts_) {
+        part->setValidator(nullptr);
+        part->disconnect(this);
+    }
+}
 
 void CaseNumber::moveTo(int index, bool selectAll) {
     QLineEdit* next = parts_.at(index);
