@@ -22,8 +22,10 @@
 #include "ui/forms/MessageBox.h"
 
 // Stand-ins named like the suite's controls: the routines know a control by its class name and
-// reach it through its Text and Value.
+// reach it through its Text and Value. They are this file's own (an unnamed namespace), so they
+// are not the library's classes of the same names that this program also links.
 namespace zanto {
+namespace {
 
 // A text or number entry built around an inner line edit, which it focuses itself.
 class AlphaMericBox : public QWidget {
@@ -88,6 +90,7 @@ ZANTO_STAND_IN(VSFlexGrid, QWidget)
 ZANTO_STAND_IN(DataLabel, QLabel)
 ZANTO_STAND_IN(MailSlot, QWidget)
 
+}  // namespace
 }  // namespace zanto
 
 using namespace zanto;
