@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (warnings are errors).
+# Configures and builds the project (warnings are errors): into build/, or with --sanitize into
+# build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer, without the benchmarks
+# (that run tests only what the tests use).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZANTO_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$top/build" --parallel "$(nproc)"
+if [ "${1:-}" = "--sanitize" ]; then
+  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZANTO_WARNINGS_AS_ERRORS=ON -DZANTO_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+  cmake --build "$top/build-sanitize" --parallel "$(nproc)"
+else
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZANTO_WARNINGS_AS_ERRORS=ON >/dev/null
+  cmake --build "$top/build" --parallel "$(nproc)"
+fi
