@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "suite/PayDownReceipt.h"
@@ -64,10 +65,9 @@ Call addPayDown(qint16 year, const QString& type, qint32 sequence, const QString
     call.type = type;
     call.sequence = sequence;
     std::unique_ptr<PayDownReceipt> receipt = PayDownReceipt::create(nullptr);
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<PayDownReceiptDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    ModalWindowClerk driver([&](QWidget* window) {
+        auto* dialog = qobject_cast<PayDownReceiptDialog*>(window);
+        QVERIFY(dialog);
         call.payorShown = dialog->lblPayor()->text();
         call.accountShown = dialog->lblAccount()->text();
         call.recordEnabledWhileEmpty = dialog->cmdRecord()->isEnabled();
@@ -83,6 +83,8 @@ Call addPayDown(qint16 year, const QString& type, qint32 sequence, const QString
     receipt->AddPayDown(call.year, call.type, call.sequence, litigantType, litigantNumber,
                         QStringLiteral("CLERK7"), call.amount, QStringLiteral("DOE AND PARTNERS"),
                         flag);
+    if (!driver.ran())
+        QTest::qFail("the receipt dialog did not open", __FILE__, __LINE__);
     return call;
 }
 
