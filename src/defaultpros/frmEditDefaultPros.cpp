@@ -185,9 +185,11 @@ void frmEditDefaultPros::LoadGrid() {
     TypeQuery->setSQL(QStringLiteral(
         "Select TYPCTP,TYPDSC From LEXLIB.ARYTYP Where TYPCRM='Y' And TYPCTP<>'T' And "
         "Substr(TYPCTP,1,1)<>'J' Order By TYPCTP"));
+    // A name of blanks is no name on any engine (DB2's blank-padded comparison made "AGNLIT>''"
+    // say so there only).
     AgencyQuery->setSQL(
         QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From LEXLIB.ARYAGN Where "
-                       "AGNLIT>'' Order By RRN(LEXLIB.ARYAGN)"));
+                       "Trim(AGNLIT)>'' Order By RRN(LEXLIB.ARYAGN)"));
     DefaultQuery->setSQL(QStringLiteral(
         "Select D.*,IfNull(L.LAWNAM,'') As LAWNAM From LEXLIB.DFTATYDTA As D Left Join "
         "LEXLIB.LAWADR As L On L.LAWRGS=D.DFTATYRGS And L.LAWNUM=D.DFTATYNUM Where "

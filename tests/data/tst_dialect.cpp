@@ -141,7 +141,7 @@ private slots:
         QTest::newRow("RRN numbers agencies; the blank name is left out")
             << QStringLiteral(
                    "Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From LEXLIB.ARYAGN Where "
-                   "AGNLIT>'' Order By RRN(LEXLIB.ARYAGN)")
+                   "Trim(AGNLIT)>'' Order By RRN(LEXLIB.ARYAGN)")
             << QVariantList{} << QStringList{"AGNCOD", "AGNLIT"} << false
             << QStringList{"1|STATE POLICE", "3|COUNTY SHERIFF"};
         QTest::newRow("IfNull of Max gives the highest address number")

@@ -314,8 +314,9 @@ private slots:
             QVERIFY(TestDatabase::exec(QStringLiteral("VACUUM")));
         clsAS400Query q;
         QStringList agencies;
-        for (q.Execute(QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From "
-                                      "LEXLIB.ARYAGN Where AGNLIT>'' Order By RRN(LEXLIB.ARYAGN)"));
+        for (q.Execute(
+                 QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From "
+                                "LEXLIB.ARYAGN Where Trim(AGNLIT)>'' Order By RRN(LEXLIB.ARYAGN)"));
              !q.EOF(); q.MoveNext())
             agencies << q.FieldValue(QStringLiteral("AGNCOD")).toString() + QLatin1Char('=') +
                             q.FieldValue(QStringLiteral("AGNLIT")).toString();

@@ -127,12 +127,13 @@ private slots:
             "('T ','OLD TRAFFIC','Y'),('JD','JUVENILE DELINQUENCY','Y'),('CF','FELONY','Y'),"
             "('SC','SMALL CLAIMS','N'),('OV','ORDINANCE VIOLATION','Y'),"
             "('CM','MISDEMEANOR','Y')")));
-        // Agencies in table order, not by name; one without a name is no agency.
+        // Agencies in table order, not by name; one without a name, or with a name of blanks, is
+        // no agency.
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('STATE POLICE'),(''),('CITY POLICE'),"
-            "('SHERIFF')")));
-        const QStringList codes = TestDatabase::rows(
-            QStringLiteral("SELECT AGNRRN FROM LEXLIB.ARYAGN WHERE AGNLIT>'' ORDER BY AGNRRN"));
+            "('   '),('SHERIFF')")));
+        const QStringList codes = TestDatabase::rows(QStringLiteral(
+            "SELECT AGNRRN FROM LEXLIB.ARYAGN WHERE TRIM(AGNLIT)<>'' ORDER BY AGNRRN"));
         QCOMPARE(codes.size(), 3);
         state_ = codes.at(0);
         city_ = codes.at(1);
