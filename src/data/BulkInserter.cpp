@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "BindValue.h"
+#include "DatabaseFailure.h"
 
 namespace zanto {
 
@@ -63,19 +64,19 @@ bool BulkInserter::flush() {
         if (!full_) {
             full_ = std::make_unique<QSqlQuery>(db_);
             if (!full_->prepare(statementFor(rowsPerStatement_))) {
-                error_ = full_->lastError().text();
+                error_ = failureOf(full_->lastError()).text;
                 return false;
             }
         }
         q = full_.get();
     } else if (!partial.prepare(statementFor(pendingRows_))) {
-        error_ = partial.lastError().text();
+        error_ = failureOf(partial.lastError()).text;
         return false;
     }
     for (int i = 0; i < pending_.size(); ++i)
         q->bindValue(i, bindableValue(pending_.at(i)));
     if (!q->exec()) {
-        error_ = QStringLiteral("%1: %2").arg(table_, q->lastError().text());
+        error_ = QStringLiteral("%1: %2").arg(table_, failureOf(q->lastError()).text);
         return false;
     }
     written_ += pendingRows_;

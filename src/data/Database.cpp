@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "DatabaseFailure.h"
 #include "PgConnection.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
@@ -67,7 +68,7 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, Database::Creatio
     db.setDatabaseName(s.sqlitePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeout()));
     if (!db.open()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         return false;
     }
     if (!SqliteEngine::configure(db, error))
@@ -87,7 +88,7 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
         db.setPort(s.pgPort);
     db.setConnectOptions(QStringLiteral("application_name=zanto-attorney;connect_timeout=10"));
     if (!db.open()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         return false;
     }
     // "Already exists, skipping" and the like are no news to a clerk or a log.
@@ -98,7 +99,7 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
 bool openOdbc(QSqlDatabase& db, const ConnectionSettings& s, QString* error) {
     db.setDatabaseName(s.odbcConnection);
     if (!db.open()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         return false;
     }
     return true;
@@ -232,7 +233,7 @@ QSqlDatabase Database::readingConnection() {
     db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
     if (!db.open()) {
         state().openError = QStringLiteral("Cannot open the %1 to read: %2")
-                                .arg(settings().describe(), db.lastError().text().trimmed());
+                                .arg(settings().describe(), failureOf(db.lastError()).text);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return QSqlDatabase();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BulkInserter.h"
+#include "DatabaseFailure.h"
 #include "Schema.h"
 
 // The demo court: the Circuit Court of Calder County, Illinois. Every value comes from one fixed
@@ -1702,7 +1703,7 @@ bool Generator::dropIndexes() {
             QSqlQuery q(db_);
             if (!q.exec(
                     QStringLiteral("DROP INDEX IF EXISTS LEXLIB.%1").arg(QLatin1String(i.name)))) {
-                error_ = q.lastError().text();
+                error_ = failureOf(q.lastError()).text;
                 return false;
             }
         }
@@ -1718,7 +1719,7 @@ bool Generator::createIndexes() {
             continue;
         QSqlQuery q(db_);
         if (!q.exec(statement)) {
-            error_ = q.lastError().text();
+            error_ = failureOf(q.lastError()).text;
             return false;
         }
     }
@@ -1727,7 +1728,7 @@ bool Generator::createIndexes() {
 
 bool Generator::run(QString* error) {
     if (!db_.transaction()) {
-        *error = db_.lastError().text();
+        *error = failureOf(db_.lastError()).text;
         return false;
     }
     const bool ok = [&] {
@@ -1749,7 +1750,7 @@ bool Generator::run(QString* error) {
     }
     step(QStringLiteral("Committing"));
     if (!db_.commit()) {
-        *error = db_.lastError().text();
+        *error = failureOf(db_.lastError()).text;
         db_.rollback();
         return false;
     }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "DatabaseFailure.h"
+
 namespace zanto {
 
 namespace {
@@ -312,7 +314,7 @@ bool run(QSqlDatabase db, const QString& statement, QString* error) {
     QSqlQuery q(db);
     if (q.exec(statement))
         return true;
-    *error = q.lastError().text();
+    *error = failureOf(q.lastError()).text;
     return false;
 }
 
@@ -326,7 +328,7 @@ std::optional<QStringList> firstColumn(QSqlDatabase db, const QString& statement
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = failureOf(q.lastError()).text;
         return std::nullopt;
     }
     QStringList out;
@@ -416,7 +418,7 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
         return false;
     }
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         return false;
     }
     for (const QString& statement : createStatements(dialect)) {
@@ -430,7 +432,7 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
         return false;
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         db.rollback();
         return false;
     }
@@ -441,7 +443,7 @@ bool Schema::hasData(QSqlDatabase db, QString* error) {
     for (const TableDef& t : tables()) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT 1 FROM LEXLIB.%1 LIMIT 1").arg(QLatin1String(t.name)))) {
-            *error = q.lastError().text();
+            *error = failureOf(q.lastError()).text;
             return false;
         }
         if (q.next())
@@ -452,7 +454,7 @@ bool Schema::hasData(QSqlDatabase db, QString* error) {
 
 bool Schema::clear(QSqlDatabase db, Dialect dialect, QString* error) {
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         return false;
     }
     for (const TableDef& t : tables()) {
@@ -467,7 +469,7 @@ bool Schema::clear(QSqlDatabase db, Dialect dialect, QString* error) {
         }
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *error = failureOf(db.lastError()).text;
         db.rollback();
         return false;
     }

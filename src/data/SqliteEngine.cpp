@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "DatabaseFailure.h"
+
 namespace zanto {
 
 namespace {
@@ -166,7 +168,7 @@ bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
           "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-32768"}) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(pragma))) {
-            *error = q.lastError().text();
+            *error = failureOf(q.lastError()).text;
             return false;
         }
     }
