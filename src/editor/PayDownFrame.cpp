@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "data/clsAS400Query.h"
 #include "suite/PayDownReceipt.h"
@@ -263,6 +264,11 @@ void PayDownFrame::cboBNDNAM_ItemSelected() {
 }
 
 void PayDownFrame::cmdPayDown_Click() {
+    // The window's own pointer is the hourglass while the deposit is taken; the receipt dialog is
+    // a window of its own and keeps the normal one.
+    QWidget* form = window();
+    form->setCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([form] { form->unsetCursor(); });
     std::unique_ptr<PayDownReceipt> receipt = PayDownReceipt::create(window());
     QString payor = firmText_ ? firmText_() : QString();
     if (payor.isEmpty() && nameText_)

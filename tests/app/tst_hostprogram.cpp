@@ -23,7 +23,8 @@ struct Run {
     QString err;
 };
 
-Run runHost(const QStringList& args, const QProcessEnvironment& env = {}) {
+// Runs the host program without a display unless `offscreen` gives it the offscreen one.
+Run runHost(const QStringList& args, const QProcessEnvironment& env = {}, bool offscreen = false) {
     QProcess p;
     QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
     e.remove(QStringLiteral("ZANTO_DATABASE"));
@@ -32,6 +33,8 @@ Run runHost(const QStringList& args, const QProcessEnvironment& env = {}) {
     e.remove(QStringLiteral("DISPLAY"));
     e.remove(QStringLiteral("WAYLAND_DISPLAY"));
     e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (offscreen)
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(e);
     p.start(QStringLiteral(ZANTO_HOST_PROGRAM), args);
     p.closeWriteChannel();
@@ -89,29 +92,43 @@ private slots:
 
     void usageErrors_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no command") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{"frobnicate"};
-        QTest::newRow("get without a type") << QStringList{"default-prosecutor", "get"};
-        QTest::newRow("non-numeric agency") << QStringList{"default-prosecutor", "get", "TR", "x"};
+        QTest::addColumn<bool>("offscreen");
+        QTest::addColumn<QString>("named");  // what the message must name, when anything
+        QTest::newRow("no command") << QStringList{} << false << "";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << false << "frobnicate";
+        QTest::newRow("get without a type")
+            << QStringList{"default-prosecutor", "get"} << false << "";
+        QTest::newRow("non-numeric agency")
+            << QStringList{"default-prosecutor", "get", "TR", "x"} << false << "";
         QTest::newRow("non-numeric registration number")
-            << QStringList{"default-prosecutor", "exists", "12a"};
+            << QStringList{"default-prosecutor", "exists", "12a"} << false << "";
         QTest::newRow("address number out of range")
-            << QStringList{"default-prosecutor", "delete", "1", "70000"};
+            << QStringList{"default-prosecutor", "delete", "1", "70000"} << false << "";
         QTest::newRow("renumber missing an argument")
-            << QStringList{"default-prosecutor", "renumber", "1", "1", "2"};
-        QTest::newRow("database option without value") << QStringList{"--database"};
-        QTest::newRow("unknown address") << QStringList{"--database", "mysql://x/y", "db", "init"};
+            << QStringList{"default-prosecutor", "renumber", "1", "1", "2"} << false << "";
+        QTest::newRow("database option without value") << QStringList{"--database"} << false << "";
+        QTest::newRow("unknown address")
+            << QStringList{"--database", "mysql://x/y", "db", "init"} << false << "";
         QTest::newRow("password in the address")
             << QStringList{"--database", "postgresql://clerk:s3cret@localhost/court",
-                           "default-prosecutor", "get", "TR"};
-        QTest::newRow("db demo with a bad size") << QStringList{"db", "demo", "--cases", "many"};
+                           "default-prosecutor", "get", "TR"}
+            << false << "";
+        QTest::newRow("db demo with a bad size")
+            << QStringList{"db", "demo", "--cases", "many"} << false << "";
+        QTest::newRow("search with a stray argument names the one it takes")
+            << QStringList{"search", "foo"} << true << "--type-name";
+        QTest::newRow("search's name option without a name")
+            << QStringList{"search", "--type-name"} << true << "--type-name";
     }
 
     void usageErrors() {
         QFETCH(QStringList, args);
-        const Run r = runHost(args);
+        QFETCH(bool, offscreen);
+        QFETCH(QString, named);
+        const Run r = runHost(args, {}, offscreen);
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.isEmpty());
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("s3cret")), qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsDefaultProsecutors.h"
@@ -511,23 +512,19 @@ private slots:
     // Edit opens the editor modally with the host's user, and returns once it has closed.
     void editFromTheClass() {
         MessageBox::TestHook hook;
-        bool ran = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* form = qobject_cast<frmEditDefaultPros*>(QApplication::activeModalWidget());
-            if (!form)
-                return;
-            ran = form->isModal();
+        bool modal = false;
+        ModalWindowClerk clerk([&](QWidget* window) {
+            auto* form = qobject_cast<frmEditDefaultPros*>(window);
+            QVERIFY(form);
+            modal = form->isModal();
             form->activateWindow();
-            if (QTest::qWaitForWindowActive(form)) {
-                typeAndChoose(*form, TrCity, RegisCol, QStringLiteral("101"));
-                QTest::mouseClick(saveButton(*form), Qt::LeftButton);
-            }
-            if (form->isVisible())
-                form->done(QDialog::Rejected);  // never leave the test waiting
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            typeAndChoose(*form, TrCity, RegisCol, QStringLiteral("101"));
+            QTest::mouseClick(saveButton(*form), Qt::LeftButton);
         });
         clsDefaultProsecutors prosecutors;
         prosecutors.Edit(QStringLiteral("HOSTUSER"));
-        QVERIFY(ran);
+        QVERIFY(modal);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(table().contains("TR|" + city_ + "|101|1|" + today() + "|HOSTUSER"));
         QCOMPARE(prosecutors.GetDefaultProsecutor("TR", city_.toShort()), 101);

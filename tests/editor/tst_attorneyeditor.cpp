@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "api/clsAttorney.h"
 #include "data/Database.h"
@@ -61,23 +62,21 @@ QStringList row(const QString& columns, qint32 regis) {
         {regis});
 }
 
-// Runs what a clerk does in the editor that the next call opens modally. If the actions leave it
-// open, it is closed without a question so that the call returns.
-void whenOpen(std::function<void(frmEdit*)> actions) {
-    QTimer::singleShot(0, qApp, [actions] {
-        QPointer<frmEdit> w = qobject_cast<frmEdit*>(QApplication::activeModalWidget());
-        if (!w) {
-            QTest::qFail("the editor is not open", __FILE__, __LINE__);
-            return;
-        }
-        if (!QTest::qWaitForWindowActive(w))
-            qWarning("the editor did not become active");
-        actions(w);
-        if (w && w->isVisible()) {
-            w->cmdSave()->setEnabled(false);
-            w->reject();
-        }
-    });
+// Runs what a clerk does in the editor that the next call opens modally, once it is active. If
+// the actions leave it open, it is closed without a question so that the call returns.
+ModalWindowClerk whenOpen(std::function<void(frmEdit*)> actions) {
+    return ModalWindowClerk(
+        [actions](QWidget* modal) {
+            auto* w = qobject_cast<frmEdit*>(modal);
+            if (!w) {
+                QTest::qFail("the editor is not open", __FILE__, __LINE__);
+                return;
+            }
+            if (!QTest::qWaitForWindowActive(w))
+                qWarning("the editor did not become active");
+            actions(w);
+        },
+        [](QWidget* modal) { qobject_cast<frmEdit*>(modal)->cmdSave()->setEnabled(false); });
 }
 
 void type(QWidget* control, const QString& text) {
@@ -129,7 +128,7 @@ private slots:
         qint32 regis = 0;
         QString name;
         MessageBox::TestHook hook;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("PC/TELO - Edit Attorney"));
             QCOMPARE(w->EditMode(), QStringLiteral("*ADD"));
             QVERIFY(!w->cmdSave()->isEnabled());
@@ -163,7 +162,7 @@ private slots:
         clsAttorney attorney;
         qint32 regis = 777;
         QString name = QStringLiteral("ROE, RICHARD");
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             QCOMPARE(w->EditMode(), QStringLiteral("*ADD"));
             QCOMPARE(w->txtLAWRGS()->Text(), QStringLiteral("777"));
             QCOMPARE(w->txtLAWNAM()->Text(), QStringLiteral("ROE, RICHARD"));
@@ -203,7 +202,7 @@ private slots:
         clsAttorney attorney;
         qint32 regis = 1001;
         QString name;
-        whenOpen([mayDelete](frmEdit* w) {
+        const auto editor = whenOpen([mayDelete](frmEdit* w) {
             QCOMPARE(w->EditMode(), QStringLiteral("*UPDATE"));
             QCOMPARE(w->AttorneyAddressNo(), qint16(3));
             QCOMPARE(w->txtLAWNAM()->Text(), QStringLiteral("SMITH, ANN"));
@@ -255,7 +254,7 @@ private slots:
         insertAddress(1001, 2, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
         MessageBox::TestHook hook;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             QVERIFY(w->cmdSave()->isEnabled());
             QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
@@ -279,7 +278,7 @@ private slots:
         QFETCH(QString, how);
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
-        whenOpen([how](frmEdit* w) {
+        const auto editor = whenOpen([how](frmEdit* w) {
             auto close = [&] {
                 if (how == QLatin1String("cancel"))
                     QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
@@ -317,7 +316,7 @@ private slots:
         insertAddress(1001, 2, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
         QStringList texts;
-        whenOpen([edited, &texts](frmEdit* w) {
+        const auto editor = whenOpen([edited, &texts](frmEdit* w) {
             MessageBox::TestHook hook;
             QVERIFY(w->cmdDelete()->isEnabled());
             if (edited)
@@ -345,7 +344,7 @@ private slots:
         QString name;
         QStringList visited;
         QString byAccessKey;
-        whenOpen([&visited, &byAccessKey](frmEdit* w) {
+        const auto editor = whenOpen([&visited, &byAccessKey](frmEdit* w) {
             auto current = [w]() -> QString {
                 for (QWidget* f = QApplication::focusWidget(); f && f != w; f = f->parentWidget())
                     if (f->objectName().size() > 3 && !f->objectName().startsWith("fra") &&
@@ -375,7 +374,7 @@ private slots:
     void statusTextReplacesSave() {
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             const QRect save = w->cmdSave()->geometry();
             w->ShowStatus(QStringLiteral("Updating civil cases..."));
             QVERIFY(!w->cmdSave()->isVisible());
@@ -422,7 +421,7 @@ private slots:
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
         QList<MessageBox::Shown> shown;
-        whenOpen([&shown](frmEdit* w) {
+        const auto editor = whenOpen([&shown](frmEdit* w) {
             MessageBox::TestHook hook;
             type(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
             hook.queue(Answer::Ok);  // the error
@@ -460,7 +459,7 @@ private slots:
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
         QList<MessageBox::Shown> shown;
-        whenOpen([&](frmEdit* w) {
+        const auto editor = whenOpen([&](frmEdit* w) {
             MessageBox::TestHook hook;
             type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             QVERIFY(otherSqliteProgramRuns(
@@ -503,7 +502,7 @@ private slots:
             "INSERT INTO LEXLIB.MASCRM (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASATY) VALUES "
             "(2021,'CF',11,'D ',1,1001,'SMITH, ANN')")));
         clsAttorney attorney;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             MessageBox::TestHook hook;
             type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             hook.queue(Answer::Ok);  // the name change notice
@@ -534,7 +533,7 @@ private slots:
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
         MessageBox::TestHook hook;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             for (QWidget* entry : QList<QWidget*>{w->txtLAWRGS(),
                                                   w->txtLAWNAM(),
                                                   w->txtLAWFRM(),
@@ -595,7 +594,7 @@ private slots:
         QFETCH(bool, offered);
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         clsAttorney attorney;
-        whenOpen([address, offered](frmEdit* w) {
+        const auto editor = whenOpen([address, offered](frmEdit* w) {
             QCOMPARE(w->cboLAWSRV()->DataValue().toInt(), 2);
             // Pasted over the old address (typing passes through addresses that are not yet
             // valid, each of which resets the choice).
@@ -616,7 +615,7 @@ private slots:
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         LinkOpener::TestHook links;
         clsAttorney attorney;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             type(w->txtLAWEML(), QStringLiteral("ann@smith.example "));
             QTest::mouseClick(w->cmdSendMail(), Qt::LeftButton);
         });
@@ -631,7 +630,7 @@ private slots:
         clsAttorney attorney;
         qint32 regis = 0;
         QString name;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             MessageBox::TestHook hook;
             const QString message = QStringLiteral(
                 "FEIN numbers must contain a two-digit prefix, followed by seven digits.");
@@ -680,7 +679,7 @@ private slots:
         clsAttorney attorney;
         qint32 regis = 0;
         QString name;
-        whenOpen([](frmEdit* w) {
+        const auto editor = whenOpen([](frmEdit* w) {
             w->cboLAWCTY()->SetFocus();
             QTest::keyClicks(w->cboLAWCTY()->editor(), QStringLiteral("SPR"));
             QTRY_VERIFY(w->cboLAWCTY()->isListVisible());
@@ -714,7 +713,7 @@ private slots:
         }
         clsAttorney attorney;
         QPoint twips;
-        whenOpen([&twips](frmEdit* w) {
+        const auto editor = whenOpen([&twips](frmEdit* w) {
             const ScreenArea area = ScreenAreaOf(w);
             // The stored top (the left too, where the screen is wide enough for the window), once
             // the first activation has put the window in place; a busy machine activates late.

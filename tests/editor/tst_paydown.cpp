@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "data/Database.h"
@@ -109,16 +110,19 @@ struct ReceiptCall {
     qint16 litigantNumber = -1;
     QString user;
     QString payor;
+    Qt::CursorShape windowPointer = Qt::ArrowCursor;  // the calling window's, while the call ran
 };
 
 class RecordingReceipt : public PayDownReceipt {
 public:
-    RecordingReceipt(QList<ReceiptCall>* calls, double amount, qint16 year, qint32 sequence)
-        : calls_(calls), amount_(amount), year_(year), sequence_(sequence) {}
+    RecordingReceipt(QWidget* form, QList<ReceiptCall>* calls, double amount, qint16 year,
+                     qint32 sequence)
+        : form_(form), calls_(calls), amount_(amount), year_(year), sequence_(sequence) {}
     void AddPayDown(qint16& Year, QString& CaseType, qint32& Sequence, QString& LitigantType,
                     qint16& LitigantNumber, QString UserID, double& Amount, QString PayorName,
                     bool&) override {
-        calls_->append({Year, CaseType, Sequence, LitigantType, LitigantNumber, UserID, PayorName});
+        calls_->append({Year, CaseType, Sequence, LitigantType, LitigantNumber, UserID, PayorName,
+                        form_->cursor().shape()});
         Amount = amount_;
         if (amount_ > 0 && Year == 0) {
             Year = year_;
@@ -128,6 +132,7 @@ public:
     }
 
 private:
+    QWidget* form_;
     QList<ReceiptCall>* calls_;
     double amount_;
     qint16 year_;
@@ -309,8 +314,9 @@ private slots:
         QFETCH(int, sequenceAfter);
         accounts();
         QList<ReceiptCall> calls;
-        PayDownReceipt::TestHook stand(
-            [&](QWidget*) { return std::make_unique<RecordingReceipt>(&calls, amount, 2026, 7); });
+        PayDownReceipt::TestHook stand([&](QWidget* form) {
+            return std::make_unique<RecordingReceipt>(form, &calls, amount, 2026, 7);
+        });
         Window w;
         w.firm->setText(firm);
         w.name->setText(QStringLiteral("DOE, JANE"));
@@ -327,6 +333,8 @@ private slots:
         QCOMPARE(calls[0].litigantType, QStringLiteral("P"));
         QCOMPARE(calls[0].litigantNumber, qint16(1));
         QCOMPARE(calls[0].user, QStringLiteral("CLERK7"));
+        QCOMPARE(calls[0].windowPointer, Qt::WaitCursor);
+        QCOMPARE(w.widget.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(w.frame->BondSequence(), sequenceAfter);
         if (sequenceAfter == 7) {
             QCOMPARE(w.frame->BondYear(), qint16(2026));
@@ -340,17 +348,15 @@ private slots:
         w.firm->setText(QStringLiteral("NEW FIRM"));
         QSignalSpy changed(w.frame, &PayDownFrame::Changed);
         QVERIFY(w.open());
-        bool driven = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<PayDownReceiptDialog*>(QApplication::activeModalWidget());
+        ModalWindowClerk clerk([&](QWidget* modal) {
+            auto* dialog = qobject_cast<PayDownReceiptDialog*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->lblPayor()->text(), QStringLiteral("NEW FIRM"));
             QTest::keyClicks(dialog->txtAmount(), QStringLiteral("125.50"));
             QTest::mouseClick(dialog->cmdRecord(), Qt::LeftButton);
-            driven = true;
         });
         QTest::mouseClick(w.frame->cmdPayDown(), Qt::LeftButton);
-        QVERIFY(driven);
+        QVERIFY(clerk.ran());
         const qint16 year = static_cast<qint16>(QDate::currentDate().year());
         QCOMPARE(w.frame->BondYear(), year);
         QCOMPARE(w.frame->BondType(), QStringLiteral("NS"));

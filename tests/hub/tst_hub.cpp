@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "api/clsHub.h"
 #include "data/Database.h"
@@ -72,25 +73,11 @@ void typeInto(QWidget* entry, const QString& text) {
 }
 
 // Runs the actions in the modal window that the next step opens (the hub opens it once its
-// pop-up command runs), then closes it.
-void whenModal(std::function<void(QWidget*)> actions, int triesLeft = 500) {
-    QTimer::singleShot(triesLeft == 500 ? 0 : 5, qApp, [actions, triesLeft] {
-        QPointer<QWidget> w = QApplication::activeModalWidget();
-        if (!w) {
-            if (triesLeft > 0)
-                whenModal(actions, triesLeft - 1);
-            else
-                QTest::qFail("no modal window is open", __FILE__, __LINE__);
-            return;
-        }
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("the window did not appear");
-        actions(w);
-        if (w && w->isVisible()) {
-            if (auto* edit = qobject_cast<frmEdit*>(w.data()))
-                edit->cmdSave()->setEnabled(false);
-            w->close();
-        }
+// pop-up command runs), then closes it; an editor left open closes without a question.
+ModalWindowClerk whenModal(std::function<void(QWidget*)> actions) {
+    return ModalWindowClerk(std::move(actions), [](QWidget* w) {
+        if (auto* edit = qobject_cast<frmEdit*>(w))
+            edit->cmdSave()->setEnabled(false);
     });
 }
 
@@ -466,7 +453,7 @@ private slots:
         QString seen;
         qint32 regis = 0;
         qint16 number = 0;
-        whenModal([&](QWidget* w) {
+        const auto editor = whenModal([&](QWidget* w) {
             auto* edit = qobject_cast<frmEdit*>(w);
             QVERIFY(edit);
             seen = edit->EditMode();
@@ -544,7 +531,7 @@ private slots:
             "(2019,'CF',1,'',0,1001,'O''BRIEN, PAT')")));
         QString opened;
         qint32 oldRegis = 0;
-        whenModal([&](QWidget* w) {
+        const auto registrationChange = whenModal([&](QWidget* w) {
             opened = w->objectName();
             oldRegis = w->property("OldRegis").toInt();
         });
@@ -556,7 +543,8 @@ private slots:
 
         // New Attorney takes the number typed on the first tab.
         qint32 proposed = 0;
-        whenModal([&](QWidget* w) { proposed = qobject_cast<frmEdit*>(w)->AttorneyRegis(); });
+        const auto newAttorney =
+            whenModal([&](QWidget* w) { proposed = qobject_cast<frmEdit*>(w)->AttorneyRegis(); });
         hub->mnuAppFileNew()->trigger();
         QCOMPARE(proposed, 1001);
     }
@@ -650,7 +638,7 @@ private slots:
         hub->mnuAppEditPreferencesAutoRefresh()->trigger();
         search(hub, 1, QStringLiteral("SMITH"));
         QCOMPARE(regisColumn(hub), QStringList{"1004"});
-        whenModal([](QWidget* w) {
+        const auto editor = whenModal([](QWidget* w) {
             auto* edit = qobject_cast<frmEdit*>(w);
             QVERIFY(edit);
             edit->txtLAWNAM()->lineEdit()->selectAll();

@@ -83,8 +83,6 @@ Call addPayDown(qint16 year, const QString& type, qint32 sequence, const QString
     receipt->AddPayDown(call.year, call.type, call.sequence, litigantType, litigantNumber,
                         QStringLiteral("CLERK7"), call.amount, QStringLiteral("DOE AND PARTNERS"),
                         flag);
-    if (!driver.ran())
-        QTest::qFail("the receipt dialog did not open", __FILE__, __LINE__);
     return call;
 }
 
