@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "core/hub/CaseTypes.h"
+#include "core/hub/HubStatements.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
-#include "hub/CaseTypes.h"
-#include "hub/HubStatements.h"
 #include "hub/frmHub.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "core/hub/HubStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/SqlTranslator.h"
 #include "data/clsAS400Query.h"
-#include "hub/HubStatements.h"
 
 using namespace zanto;
 using zbench::fixed;

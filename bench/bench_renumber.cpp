@@ -20,11 +20,11 @@
 
 #include "BenchSupport.h"
 #include "api/clsDefaultProsecutors.h"
+#include "core/renumber/RegisApply.h"
+#include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
-#include "renumber/RegisApply.h"
-#include "renumber/RegisPreview.h"
 
 using namespace zanto;
 using zbench::fixed;

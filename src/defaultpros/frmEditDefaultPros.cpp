@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/format/Formatting.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
 #include "ui/controls/ComboBox.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/FormSupport.h"
 #include "ui/grid/GridColors.h"
 #include "ui/grid/GridFunctions.h"

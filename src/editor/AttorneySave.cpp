@@ -4,13 +4,13 @@
 #include <QCursor>
 #include <QDate>
 
+#include "core/format/Formatting.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "editor/PayDownFrame.h"
 #include "ui/controls/MailSlot.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto {

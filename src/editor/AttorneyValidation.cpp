@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
 #include "editor/PayDownFrame.h"
 #include "editor/frmEdit.h"
@@ -12,7 +13,6 @@
 #include "ui/controls/DatePicker.h"
 #include "ui/controls/Year.h"
 #include "ui/controls/ZipCode.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/FormSupport.h"
 #include "ui/forms/MessageBox.h"
 

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
 #include "suite/PayDownReceipt.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/DataLabel.h"
 #include "ui/controls/Year.h"
-#include "ui/format/Formatting.h"
 
 namespace zanto {
 

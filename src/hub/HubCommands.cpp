@@ -9,12 +9,12 @@
 #include <QTimer>
 
 #include "api/clsAttorney.h"
+#include "core/format/Formatting.h"
 #include "frmHub.h"
 #include "suite/GridPrinter.h"
 #include "suite/LabelPrinter.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/grid/GridFunctions.h"
 #include "ui/grid/VSFlexGrid.h"

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <iterator>
 
+#include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
 #include "frmHub.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/grid/GridFunctions.h"
 #include "ui/grid/VSFlexGrid.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "HubStatements.h"
+#include "core/hub/HubStatements.h"
 #include "data/clsAS400Query.h"
 #include "frmHub.h"
 #include "ui/controls/AlphaMericBox.h"

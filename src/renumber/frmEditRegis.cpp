@@ -14,12 +14,12 @@
 #include <iterator>
 
 #include "api/clsDefaultProsecutors.h"
+#include "core/renumber/RegisApply.h"
+#include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
-#include "renumber/RegisApply.h"
-#include "renumber/RegisPreview.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/MailSlot.h"

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/format/Formatting.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto {

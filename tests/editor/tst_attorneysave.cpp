@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "TestDatabase.h"
+#include "core/format/Formatting.h"
 #include "data/Database.h"
 #include "editor/AttorneySave.h"
 #include "ui/controls/MailSlot.h"
 #include "ui/controls/MailSlotTransport.h"
-#include "ui/format/Formatting.h"
 #include "ui/forms/MessageBox.h"
 
 using namespace zanto;

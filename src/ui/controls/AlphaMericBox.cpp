@@ -7,7 +7,7 @@
 #include <QValidator>
 
 #include "InnerEntry.h"
-#include "TypedInsertion.h"
+#include "core/format/TypedInsertion.h"
 #include "ui/forms/KeyCodes.h"
 
 namespace zanto {

@@ -8,7 +8,7 @@
 #include <QValidator>
 
 #include "InnerEntry.h"
-#include "TypedInsertion.h"
+#include "core/format/TypedInsertion.h"
 
 namespace zanto {
 

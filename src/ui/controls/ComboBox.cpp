@@ -1,6 +1,6 @@
 #include "ComboBox.h"
 
-#include "LookupSettings.h"
+#include "core/lookup/LookupSettings.h"
 
 namespace zanto {
 

@@ -14,10 +14,10 @@
 #include <limits>
 
 #include "CellEditorHost.h"
-#include "LookupEngine.h"
 #include "LookupList.h"
 #include "LookupListModel.h"
-#include "LookupSettings.h"
+#include "core/lookup/LookupEngine.h"
+#include "core/lookup/LookupSettings.h"
 
 namespace zanto {
 

@@ -9,7 +9,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "LookupItem.h"
+#include "core/lookup/LookupItem.h"
 
 class QLineEdit;
 class QToolButton;

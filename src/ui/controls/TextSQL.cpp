@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "InnerEntry.h"
-#include "SqlCondition.h"
+#include "core/condition/SqlCondition.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/condition/SqlCondition.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
 #include "ui/controls/CheckBox.h"
@@ -22,7 +23,6 @@
 #include "ui/controls/PhoneNumber.h"
 #include "ui/controls/ProgressBar.h"
 #include "ui/controls/SSN.h"
-#include "ui/controls/SqlCondition.h"
 #include "ui/controls/TextSQL.h"
 #include "ui/controls/Year.h"
 #include "ui/controls/ZipCode.h"

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "hub/CaseTypes.h"
-#include "hub/HubStatements.h"
+#include "core/hub/CaseTypes.h"
+#include "core/hub/HubStatements.h"
 
 using namespace zanto;
 

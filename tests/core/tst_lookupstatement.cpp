@@ -3,8 +3,8 @@
 
 #include <QTest>
 
-#include "ui/controls/LookupSettings.h"
-#include "ui/controls/LookupStatement.h"
+#include "core/lookup/LookupSettings.h"
+#include "core/lookup/LookupStatement.h"
 
 using namespace zanto;
 

@@ -1,7 +1,7 @@
 #include "HubStatements.h"
 
 #include "CaseTypes.h"
-#include "ui/controls/LookupStatement.h"
+#include "core/lookup/LookupStatement.h"
 
 namespace zanto::HubStatements {
 

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "ui/controls/SqlCondition.h"
+#include "core/condition/SqlCondition.h"
 
 using zanto::SqlCondition;
 

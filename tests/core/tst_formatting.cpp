@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QTest>
 
-#include "ui/format/Formatting.h"
+#include "core/format/Formatting.h"
 
 using namespace zanto;
 
