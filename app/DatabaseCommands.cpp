@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -5,6 +6,9 @@
 #include "data/Database.h"
 #include "data/DemoData.h"
 #include "data/Schema.h"
+#include "data/SchemaCheck.h"
+#include "data/SqliteBackup.h"
+#include "data/SqliteEngine.h"
 
 namespace zanto::host {
 
@@ -96,6 +100,94 @@ int demo(const QStringList& args) {
     return ExitOk;
 }
 
+// db check [--quick]: what the program needs and the database lacks, one line each on standard
+// output; status 3 when anything is missing or the database cannot be read.
+int check(const QStringList& args) {
+    SchemaCheck::Depth depth = SchemaCheck::Depth::Full;
+    for (const QString& a : args) {
+        if (a != QLatin1String("--quick"))
+            return usageError(QStringLiteral("Unknown argument \"%1\" for db check.").arg(a));
+        depth = SchemaCheck::Depth::Quick;
+    }
+    if (!openDatabaseOrReport())
+        return ExitDatabase;
+    const QString name = Database::settings().describe();
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid())
+        return databaseError(Database::openError());
+    const SchemaCheck::Result result = SchemaCheck::run(db, Database::dialect(), depth);
+    for (const QString& finding : result.findings)
+        std::printf("%s\n", qPrintable(finding));
+    std::fflush(stdout);
+    if (!result.error.isEmpty())
+        return databaseError(QStringLiteral("Cannot check the %1: %2").arg(name, result.error));
+    if (!result.findings.isEmpty())
+        return databaseError(
+            QStringLiteral("The %1 is not as the program needs it (see above).").arg(name));
+    if (Database::dialect() == Dialect::Sqlite)
+        std::printf(
+            "The court tables, columns and indexes are in place in the %s, and the file "
+            "is intact.\n",
+            qPrintable(name));
+    else if (result.indexesChecked)
+        std::printf("The court tables, columns and indexes are in place in the %s.\n",
+                    qPrintable(name));
+    else
+        std::printf(
+            "The court tables and columns can be read in the %s (the library's indexes "
+            "are the court system's own and are not checked).\n",
+            qPrintable(name));
+    return ExitOk;
+}
+
+// db backup FILE [--replace]: an online copy of the embedded SQLite file.
+int backup(const QStringList& args) {
+    QString file;
+    bool replace = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--replace"))
+            replace = true;
+        else if (a.startsWith(QLatin1String("--")) || !file.isEmpty())
+            return usageError(QStringLiteral("Unknown argument \"%1\" for db backup.").arg(a));
+        else
+            file = a;
+    }
+    if (file.isEmpty())
+        return usageError(QStringLiteral("db backup needs the FILE to write the copy to."));
+    switch (Database::settings().backend) {
+        case ConnectionSettings::Backend::Sqlite:
+            break;
+        case ConnectionSettings::Backend::PostgreSql:
+            return usageError(QStringLiteral(
+                "db backup copies the embedded SQLite file only; back up a PostgreSQL "
+                "database with pg_dump."));
+        case ConnectionSettings::Backend::Odbc:
+            return usageError(QStringLiteral(
+                "db backup copies the embedded SQLite file only; back up the database behind "
+                "an ODBC data source with its own tools (pg_dump for PostgreSQL, the system's "
+                "save commands for DB2 for i)."));
+    }
+    const QString target = QDir::cleanPath(QDir::current().absoluteFilePath(file));
+    if (!openDatabaseOrReport())
+        return ExitDatabase;
+    const QString name = Database::settings().describe();
+    QString error;
+    switch (SqliteBackup::copy(SqliteEngine::handle(Database::connection()), target, replace,
+                               Database::busyTimeout(), &error)) {
+        case SqliteBackup::Outcome::Copied:
+            std::printf("The %s is copied to %s.\n", qPrintable(name), qPrintable(target));
+            return ExitOk;
+        case SqliteBackup::Outcome::Exists:
+            std::fprintf(stderr, "zanto-attorney: %s exists; db backup --replace writes over it.\n",
+                         qPrintable(target));
+            return ExitFailed;
+        case SqliteBackup::Outcome::Failed:
+            break;
+    }
+    return databaseError(
+        QStringLiteral("Cannot back up the %1 to %2: %3").arg(name, target, error));
+}
+
 }  // namespace
 
 bool openDatabaseOrReport() {
@@ -107,7 +199,7 @@ bool openDatabaseOrReport() {
 
 int runDatabaseCommand(const HostOptions&, const QStringList& args) {
     if (args.isEmpty())
-        return usageError(QStringLiteral("db needs init or demo."));
+        return usageError(QStringLiteral("db needs init, demo, check or backup."));
     if (args.first() == QLatin1String("init")) {
         if (args.size() > 1)
             return usageError(QStringLiteral("db init takes no arguments."));
@@ -115,6 +207,10 @@ int runDatabaseCommand(const HostOptions&, const QStringList& args) {
     }
     if (args.first() == QLatin1String("demo"))
         return demo(args.mid(1));
+    if (args.first() == QLatin1String("check"))
+        return check(args.mid(1));
+    if (args.first() == QLatin1String("backup"))
+        return backup(args.mid(1));
     return usageError(QStringLiteral("Unknown db command \"%1\".").arg(args.first()));
 }
 

@@ -70,11 +70,15 @@ std::optional<qint16> parseInt16(const QString& text) {
 QString usageText() {
     return QStringLiteral(
         "Usage: zanto-attorney [--database URL] [--user ID] COMMAND\n"
+        "       zanto-attorney --help | --version\n"
         "\n"
         "Commands:\n"
         "  db init                          create the court tables that are missing\n"
         "  db demo [--attorneys N] [--cases N] [--appointments N] [--payments N]\n"
         "          [--zips N] [--replace]   fill the database with a demo court\n"
+        "  db check [--quick]               check that every table, column and index is there\n"
+        "                                   (SQLite: and that the file is intact)\n"
+        "  db backup FILE [--replace]       copy the SQLite file while clerks go on working\n"
         "  default-prosecutor get TYPE [AGENCY]\n"
         "  default-prosecutor exists REGIS [NUMBER]\n"
         "  default-prosecutor delete REGIS [NUMBER]\n"

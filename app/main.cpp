@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "HostOptions.h"
 #include "api/UserIdLimit.h"
+#include "core/settings/SettingsKeys.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
 
@@ -62,14 +63,18 @@ bool opensWindow(const QStringList& command) {
 }  // namespace zanto::host
 
 int main(int argc, char* argv[]) {
-    QCoreApplication::setOrganizationName(QStringLiteral("Velnor Vudirovido, Ltd"));
-    QCoreApplication::setApplicationName(QStringLiteral("ZANTOAttorney"));
+    QCoreApplication::setOrganizationName(QLatin1String(settings::kOrganization));
+    QCoreApplication::setApplicationName(QLatin1String(settings::kApplication));
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         std::fputs(qPrintable(usageText()), stdout);
+        return ExitOk;
+    }
+    if (arguments.contains(QLatin1String("--version"))) {
+        std::printf("zanto-attorney %s\n", ZANTO_VERSION);
         return ExitOk;
     }
     QString error;

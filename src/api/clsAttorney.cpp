@@ -6,21 +6,12 @@
 #include <QMetaMethod>
 
 #include "api/UserIdLimit.h"
+#include "core/editor/AttorneyImportStatements.h"
 #include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
 #include "renumber/frmEditRegis.h"
 
 namespace zanto {
-
-namespace {
-
-const QString kExists = QStringLiteral("Select LAWRGS From LEXLIB.LAWADR Where LAWRGS=?");
-const QString kInsert = QStringLiteral(
-    "Insert Into LEXLIB.LAWADR (LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,LAWNAM,LAWPHN,LAWFAX,LAWCEL,"
-    "LAWEML,LAWADT,LAWFRM,LAWFEN,LAWSSN,LAWFID,LAWACT,LAWSRV,LAWUDT,LAWUSR,LAWRGS,LAWNUM) "
-    "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-
-}  // namespace
 
 clsAttorney::clsAttorney(QObject* parent) : QObject(parent) {}
 
@@ -35,7 +26,7 @@ bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyN
         failed = true;
         emit Error(number, text);
     });
-    query.Execute(kExists, {AttorneyRegis});
+    query.Execute(AttorneyImportStatements::AttorneyExists(), {AttorneyRegis});
     // A lookup that failed says nothing about the attorney: nothing is written then.
     if (failed || !query.EOF())
         return false;
@@ -51,7 +42,7 @@ bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyN
                               0,      QDate::currentDate().toString(QStringLiteral("MMddyyyy")),
                               UserID, AttorneyRegis,
                               1};
-    const qint32 rows = query.Execute(kInsert, values);
+    const qint32 rows = query.Execute(AttorneyImportStatements::InsertAttorney(), values);
     return !failed && rows > 0;
 }
 

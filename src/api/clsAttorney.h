@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "zantoattorney_export.h"
+
 namespace zanto {
 
 // The attorney registry's entry for other programs: add, change or view one attorney address in
@@ -11,7 +13,7 @@ namespace zanto {
 // Add, Update and View each open a new editor, hand it their inputs with ParentHandle last
 // (which loads it), show it modally and return once it has closed; Add then hands back the
 // registration number and name the editor ended on.
-class clsAttorney : public QObject {
+class ZANTOATTORNEY_EXPORT clsAttorney : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint32 ParentHandle READ ParentHandle WRITE setParentHandle)
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "api/UserIdLimit.h"
+#include "core/defaultpros/DefaultProsecutorStatements.h"
 #include "defaultpros/frmEditDefaultPros.h"
 
 namespace zanto {
@@ -18,10 +19,7 @@ clsDefaultProsecutors::~clsDefaultProsecutors() = default;
 
 qint32 clsDefaultProsecutors::GetDefaultProsecutor(const QString& CaseType, qint16 Agency) {
     qint32 result = 0;
-    adoDFTATYDTA->Execute(
-        QStringLiteral("Select DFTATYRGS,DFTATYAGN From LEXLIB.DFTATYDTA Where DFTATYTYP=? And "
-                       "(DFTATYAGN=? Or DFTATYAGN=0) Order By DFTATYAGN Desc"),
-        {CaseType, Agency});
+    adoDFTATYDTA->Execute(DefaultProsecutorStatements::DefaultFor(), {CaseType, Agency});
     if (!adoDFTATYDTA->EOF())
         result = adoDFTATYDTA->FieldValue(QStringLiteral("DFTATYRGS")).toInt();
     return result;
@@ -30,12 +28,10 @@ qint32 clsDefaultProsecutors::GetDefaultProsecutor(const QString& CaseType, qint
 bool clsDefaultProsecutors::Delete(qint32 AttyRegis, qint16 AttyNumber) {
     qint32 count;
     if (AttyNumber < 1)
-        count = ExecuteStatement(QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=?"),
-                                 {AttyRegis});
+        count = ExecuteStatement(DefaultProsecutorStatements::DeleteOfAttorney(), {AttyRegis});
     else
-        count = ExecuteStatement(
-            QStringLiteral("Delete From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
-            {AttyRegis, AttyNumber});
+        count = ExecuteStatement(DefaultProsecutorStatements::DeleteOfAddress(),
+                                 {AttyRegis, AttyNumber});
     return count >= 1;
 }
 
@@ -43,21 +39,16 @@ bool clsDefaultProsecutors::ReNumber(qint32 OldAttyRegis, qint16 OldAttyNumber, 
                                      qint16 NewAttyNumber) {
     qint32 count;
     if (OldAttyNumber >= 1 && NewAttyNumber >= 1)
-        count = ExecuteStatement(
-            QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=?,DFTATYNUM=? Where "
-                           "DFTATYRGS=? And DFTATYNUM=?"),
-            {NewAttyRegis, NewAttyNumber, OldAttyRegis, OldAttyNumber});
+        count = ExecuteStatement(DefaultProsecutorStatements::RenumberAddress(),
+                                 {NewAttyRegis, NewAttyNumber, OldAttyRegis, OldAttyNumber});
     else
-        count = ExecuteStatement(
-            QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=? Where DFTATYRGS=?"),
-            {NewAttyRegis, OldAttyRegis});
+        count = ExecuteStatement(DefaultProsecutorStatements::RenumberAttorney(),
+                                 {NewAttyRegis, OldAttyRegis});
     return count >= 1;
 }
 
 bool clsDefaultProsecutors::Exists(qint32 AttyRegis, qint16 AttyNumber) {
-    return ExecuteStatement(
-               QStringLiteral("Select * From LEXLIB.DFTATYDTA Where DFTATYRGS=? And DFTATYNUM=?"),
-               {AttyRegis, AttyNumber}) >= 1;
+    return ExecuteStatement(DefaultProsecutorStatements::OfAddress(), {AttyRegis, AttyNumber}) >= 1;
 }
 
 void clsDefaultProsecutors::Edit(const QString& UserID) {

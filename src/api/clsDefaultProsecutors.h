@@ -4,9 +4,11 @@
 #include <QString>
 #include <QVariantList>
 
-#include "data/clsAS400Query.h"
+#include "zantoattorney_export.h"
 
 namespace zanto {
+
+class clsAS400Query;
 
 // Default prosecuting attorney per criminal case type and agency (table DFTATYDTA), for other
 // programs of the suite and for the attorney editor and the registration number change.
@@ -14,7 +16,7 @@ namespace zanto {
 // A failing statement raises Error during the call with the engine's number and text. A host
 // that has connected nothing to Error is told on standard error instead (one line per error),
 // and the method returns what the service reported: 0 or False.
-class clsDefaultProsecutors : public QObject {
+class ZANTOATTORNEY_EXPORT clsDefaultProsecutors : public QObject {
     Q_OBJECT
 
 public:

@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include "zantoattorney_export.h"
+
 namespace zanto {
 
 // The attorney registry's search hub for other programs.
-class clsHub : public QObject {
+class ZANTOATTORNEY_EXPORT clsHub : public QObject {
     Q_OBJECT
 
 public:

@@ -40,4 +40,17 @@ void DatabaseTransaction::ShowError(QObject* parentForm) const {
     ErrorPresenter::present(parentForm, failure_);
 }
 
+bool DatabaseTransaction::began(QObject* parentForm) const {
+    if (!active_)
+        ShowError(parentForm);
+    return active_;
+}
+
+bool DatabaseTransaction::committed(QObject* parentForm) {
+    if (commit())
+        return true;
+    ShowError(parentForm);
+    return false;
+}
+
 }  // namespace zanto

@@ -120,10 +120,6 @@ std::vector<TableDef> buildTables() {
     return t;
 }
 
-// LAWIDX: the name index over the registry that the lookups read.
-const char* const kLawIdxColumns =
-    "LAWRGS,LAWNUM,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,LAWFRM,LAWEML";
-
 QString numberType(int digits, int scale, Dialect dialect) {
     if (scale > 0)
         return QStringLiteral("NUMERIC(%1,%2)").arg(digits).arg(scale);
@@ -202,6 +198,14 @@ QString columnDdl(const ColumnDef& c, Dialect dialect) {
 
 const std::vector<TableDef>& Schema::tables() {
     static const std::vector<TableDef> all = buildTables();
+    return all;
+}
+
+const std::vector<ViewDef>& Schema::views() {
+    // LAWIDX: the name index over the registry that the lookups read.
+    static const std::vector<ViewDef> all = {
+        {"LAWIDX", "LAWADR",
+         "LAWRGS,LAWNUM,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,LAWFRM,LAWEML"}};
     return all;
 }
 
@@ -300,11 +304,10 @@ QStringList Schema::createStatements(Dialect dialect) {
                                     : QString());
         }
     }
-    out << (pg ? QStringLiteral("CREATE OR REPLACE VIEW LEXLIB.LAWIDX AS SELECT %1 FROM "
-                                "LEXLIB.LAWADR")
-               : QStringLiteral("CREATE VIEW IF NOT EXISTS LEXLIB.LAWIDX AS SELECT %1 FROM "
-                                "LAWADR"))
-               .arg(QLatin1String(kLawIdxColumns));
+    for (const ViewDef& v : views())
+        out << (pg ? QStringLiteral("CREATE OR REPLACE VIEW LEXLIB.%1 AS SELECT %2 FROM LEXLIB.%3")
+                   : QStringLiteral("CREATE VIEW IF NOT EXISTS LEXLIB.%1 AS SELECT %2 FROM %3"))
+                   .arg(QLatin1String(v.name), QLatin1String(v.columns), QLatin1String(v.table));
     return out;
 }
 

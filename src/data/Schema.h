@@ -43,9 +43,17 @@ struct TableDef {
     std::vector<IndexDef> indexes;
 };
 
+// A view over one table: the columns it shows of it.
+struct ViewDef {
+    const char* name;
+    const char* table;
+    const char* columns;  // comma-separated column list
+};
+
 class Schema {
 public:
     static const std::vector<TableDef>& tables();
+    static const std::vector<ViewDef>& views();
     static const TableDef* table(const QString& name);
     static const ColumnDef* column(const QString& name);
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/defaultpros/DefaultProsecutorStatements.h"
 #include "core/format/Formatting.h"
+#include "core/lookup/AttorneyLookupStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
@@ -58,7 +60,7 @@ void setUpPicker(ComboBox* picker, const QString& source) {
 }  // namespace
 
 frmEditDefaultPros::frmEditDefaultPros(QWidget* parent)
-    : QDialog(parent),
+    : SuiteForm(parent),
       grd(new VSFlexGrid(this)),
       cboDFTATYRGS(new ComboBox(this)),
       cboDFTATYNAM(new ComboBox(this)),
@@ -83,16 +85,10 @@ frmEditDefaultPros::frmEditDefaultPros(QWidget* parent)
     SetGridColumns(grd, kColumns);
 
     // The pickers edit the grid's cells in place; they are not shown otherwise.
-    setUpPicker(cboDFTATYRGS,
-                QStringLiteral("Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP "
-                               "From LEXLIB.LAWADR Where LAWRGS= &TEXT  And LAWNUM = 1 Order By "
-                               "LAWRGS"));
+    setUpPicker(cboDFTATYRGS, AttorneyLookupStatements::ByRegisSource());
     cboDFTATYRGS->setSetting(QStringLiteral("datatype"), ComboBox::Digits);
     cboDFTATYRGS->setSetting(QStringLiteral("datafield"), 0);
-    setUpPicker(cboDFTATYNAM,
-                QStringLiteral("Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP "
-                               "From LEXLIB.LAWIDX Where LAWNAM Like '&TEXT%'  And LAWNUM = 1 "
-                               "Order By LAWNAM,LAWRGS"));
+    setUpPicker(cboDFTATYNAM, AttorneyLookupStatements::ByNameSource());
     cboDFTATYNAM->setSetting(QStringLiteral("datafield"), 1);
     cboDFTATYNAM->setSetting(QStringLiteral("datafieldtodisplay"), 1);
 
@@ -115,7 +111,9 @@ frmEditDefaultPros::frmEditDefaultPros(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmEditDefaultPros::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
-    Form_Load();
+    setDiscardButton(cmdSave);
+    keepOpenAfterFailedSave(true);
+    loadNow();
 }
 
 frmEditDefaultPros::~frmEditDefaultPros() = default;
@@ -123,20 +121,16 @@ frmEditDefaultPros::~frmEditDefaultPros() = default;
 void frmEditDefaultPros::Form_Load() {
     setWindowTitle(QStringLiteral("PC/TELO") + QStringLiteral(" - ") +
                    tr("Edit Default Prosecutor Information"));
-    TypeQuery = new clsAS400Query(this);
-    AgencyQuery = new clsAS400Query(this);
-    DefaultQuery = new clsAS400Query(this);
-    for (clsAS400Query* query : {TypeQuery, AgencyQuery, DefaultQuery})
-        connect(query, &clsAS400Query::Error, this,
-                [this, query](qint32&, QString&) { query_Error(query); });
+    TypeQuery = createService("TypeQuery");
+    AgencyQuery = createService("AgencyQuery");
+    DefaultQuery = createService("DefaultQuery");
     SetGridDefaultColors(grd, true);
     LoadGrid();
     cboDFTATYRGS->setGrid(grd);
     cboDFTATYNAM->setGrid(grd);
     FitToGrid();
-    if (loadFailed_)
-        // The error has been shown; an incomplete grid is not offered for editing.
-        QTimer::singleShot(1, this, [this] { QDialog::done(QDialog::Rejected); });
+    // After a failed load (the error has been shown) the unload timer closes the window: an
+    // incomplete grid is not offered for editing.
 }
 
 void frmEditDefaultPros::FitColumn(int Col) {
@@ -181,19 +175,10 @@ int frmEditDefaultPros::Column(const char* key) const {
 }
 
 void frmEditDefaultPros::LoadGrid() {
-    loading_ = true;
-    TypeQuery->setSQL(QStringLiteral(
-        "Select TYPCTP,TYPDSC From LEXLIB.ARYTYP Where TYPCRM='Y' And TYPCTP<>'T' And "
-        "Substr(TYPCTP,1,1)<>'J' Order By TYPCTP"));
-    // A name of blanks is no name on any engine (DB2's blank-padded comparison made "AGNLIT>''"
-    // say so there only).
-    AgencyQuery->setSQL(
-        QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From LEXLIB.ARYAGN Where "
-                       "Trim(AGNLIT)>'' Order By RRN(LEXLIB.ARYAGN)"));
-    DefaultQuery->setSQL(QStringLiteral(
-        "Select D.*,IfNull(L.LAWNAM,'') As LAWNAM From LEXLIB.DFTATYDTA As D Left Join "
-        "LEXLIB.LAWADR As L On L.LAWRGS=D.DFTATYRGS And L.LAWNUM=D.DFTATYNUM Where "
-        "DFTATYTYP=? And DFTATYAGN=?"));
+    const PhaseScope loading(this, Phase::Loading);
+    TypeQuery->setSQL(DefaultProsecutorStatements::CaseTypes());
+    AgencyQuery->setSQL(DefaultProsecutorStatements::Agencies());
+    DefaultQuery->setSQL(DefaultProsecutorStatements::DefaultWithName());
     DefaultQuery->setPrepared(true);
 
     const QChar tab(u'\t');
@@ -202,7 +187,7 @@ void frmEditDefaultPros::LoadGrid() {
     // drops it).
     QList<QPair<QString, QString>> types;  // code, description
     TypeQuery->Execute();
-    while (!TypeQuery->EOF() && !loadFailed_) {
+    while (!TypeQuery->EOF() && !lastLoadFailed()) {
         types.append({TypeQuery->FieldValue(QStringLiteral("TYPCTP")).toString().trimmed(),
                       TypeQuery->FieldValue(QStringLiteral("TYPDSC")).toString()});
         TypeQuery->MoveNext();
@@ -212,7 +197,7 @@ void frmEditDefaultPros::LoadGrid() {
     bool agenciesRead = false;
 
     for (const auto& [code, description] : std::as_const(types)) {
-        if (loadFailed_)
+        if (lastLoadFailed())
             break;
         const int typeRow = grd->Rows();
         AddOutlineRow(grd, description + tab + code, typeRow, 0, true);
@@ -223,7 +208,7 @@ void frmEditDefaultPros::LoadGrid() {
             if (!agenciesRead) {
                 agenciesRead = true;
                 AgencyQuery->Execute();
-                while (!AgencyQuery->EOF() && !loadFailed_) {
+                while (!AgencyQuery->EOF() && !lastLoadFailed()) {
                     agencies.append({AgencyQuery->FieldValue(QStringLiteral("AGNCOD")).toInt(),
                                      AgencyQuery->FieldValue(QStringLiteral("AGNLIT")).toString()});
                     AgencyQuery->MoveNext();
@@ -231,7 +216,7 @@ void frmEditDefaultPros::LoadGrid() {
                 AgencyQuery->CloseQuery();
             }
             for (const auto& [agency, name] : std::as_const(agencies)) {
-                if (loadFailed_)
+                if (lastLoadFailed())
                     break;
                 AddOutlineRow(grd, name + tab + code + tab + QString::number(agency), grd->Rows(),
                               1, false);
@@ -251,7 +236,6 @@ void frmEditDefaultPros::LoadGrid() {
         grd->setCell(VSFlexGrid::CellForeColor, grd->FixedRows(), Column("DFTATYUDT"),
                      grd->Rows() - 1, grd->Cols() - 1, ReadOnlyForeColor);
     cmdSave->setEnabled(false);
-    loading_ = false;
 }
 
 void frmEditDefaultPros::LoadRowDefault(int Row) {
@@ -381,16 +365,13 @@ void frmEditDefaultPros::cmdSave_Click() {
     const int regisCol = Column("DFTATYRGS");
     const qint32 today = DateToNumber(QDate::currentDate(), QString(), QStringLiteral("MMddyyyy"));
 
-    saveFailed_ = false;
-    saving_ = true;
     {
+        const PhaseScope saving(this, Phase::Saving);
         DatabaseTransaction transaction;
-        if (!transaction.isActive()) {
-            transaction.ShowError(this);
-            saveFailed_ = true;
-        }
+        if (!transaction.began(this))
+            markSaveFailed();
         const int lastRow = grd->Rows() - 1;
-        for (int row = grd->FixedRows(); row <= lastRow && !saveFailed_; ++row) {
+        for (int row = grd->FixedRows(); row <= lastRow && !lastSaveFailed(); ++row) {
             if (grd->RowOutlineLevel(row) != 1 || !RowChanged(row))
                 continue;
             const QString type = grd->TextMatrix(row, typeCol);
@@ -398,55 +379,27 @@ void frmEditDefaultPros::cmdSave_Click() {
             const qint32 regis = qint32(grd->ValueMatrix(row, regisCol));
             const QVariantList values{regis, qint32(1), today, userID_, type, agency};
             const QVariantList key{type, agency};
-            DefaultQuery->Execute(QStringLiteral("Select * From LEXLIB.DFTATYDTA Where "
-                                                 "DFTATYTYP=? And DFTATYAGN=?"),
-                                  key);
-            if (saveFailed_)
+            DefaultQuery->Execute(DefaultProsecutorStatements::FindDefault(), key);
+            if (lastSaveFailed())
                 break;
             const bool exists = !DefaultQuery->EOF();
             DefaultQuery->CloseQuery();
             if (exists && regis == 0)
-                DefaultQuery->Execute(QStringLiteral("Delete From LEXLIB.DFTATYDTA Where "
-                                                     "DFTATYTYP=? And DFTATYAGN=?"),
-                                      key);
+                DefaultQuery->Execute(DefaultProsecutorStatements::DeleteDefault(), key);
             else if (exists && regis > 0)
-                DefaultQuery->Execute(
-                    QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=?,DFTATYNUM=?,"
-                                   "DFTATYUDT=?,DFTATYUSR=? Where DFTATYTYP=? And DFTATYAGN=?"),
-                    values);
+                DefaultQuery->Execute(DefaultProsecutorStatements::UpdateDefault(), values);
             else if (!exists && regis > 0)
-                DefaultQuery->Execute(
-                    QStringLiteral("Insert Into LEXLIB.DFTATYDTA (DFTATYRGS,DFTATYNUM,DFTATYUDT,"
-                                   "DFTATYUSR,DFTATYTYP,DFTATYAGN) Values(?,?,?,?,?,?)"),
-                    values);
+                DefaultQuery->Execute(DefaultProsecutorStatements::InsertDefault(), values);
         }
-        if (!saveFailed_ && !transaction.commit()) {
-            transaction.ShowError(this);
-            saveFailed_ = true;
-        }
+        if (!lastSaveFailed() && !transaction.committed(this))
+            markSaveFailed();
         // Leaving the block rolls back whatever a failed save has written.
     }
-    saving_ = false;
-    if (saveFailed_) {
+    if (lastSaveFailed()) {
         cmdSave->setEnabled(true);
         return;
     }
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmEditDefaultPros::query_Error(clsAS400Query* query) {
-    query->ShowError(this);
-    if (saving_)
-        saveFailed_ = true;
-    else if (loading_)
-        loadFailed_ = true;
-}
-
-void frmEditDefaultPros::reject() {
-    bool cancel = false;
-    ConfirmDiscard(cmdSave, cancel);
-    if (!cancel)
-        QDialog::reject();
+    done(QDialog::Accepted);
 }
 
 }  // namespace zanto

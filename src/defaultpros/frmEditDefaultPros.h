@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QChar>
-#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+
+#include "data/clsAS400Query.h"
+#include "ui/forms/SuiteForm.h"
 
 class QPushButton;
 
@@ -11,7 +14,6 @@ namespace zanto {
 
 class ComboBox;
 class VSFlexGrid;
-class clsAS400Query;
 
 // The default prosecuting attorney of every criminal case type (and, for "TR" and "OV", of every
 // agency), kept in DFTATYDTA. The grid is an outline: a case type row (level 0, read-only) with
@@ -20,10 +22,14 @@ class clsAS400Query;
 // changed (CHGRCD), stamped with today's date and the user, and written on Save.
 //
 // Save checks the changed rows first and stops at the first invalid one, in grid order. Then it
-// deletes, updates or inserts each changed row in one transaction: when a statement fails, the
-// error is shown, every row of that save is rolled back and the window stays open with the rows
-// still marked changed. A database error while loading is shown and closes the window.
-class frmEditDefaultPros : public QDialog {
+// deletes, updates or inserts each changed row in one transaction.
+//
+// Its life cycle is the suite windows' (SuiteForm); it loads when it is made. A database error
+// while loading is shown and closes the window once the box is answered. When a statement of a
+// save fails, or the transaction cannot begin or commit, the error is shown, every row of that
+// save is rolled back and the window stays open with the rows still marked changed, so that Save
+// can be pressed again. Closing asks "Discard changes?" while Save is enabled.
+class frmEditDefaultPros : public SuiteForm {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
 
@@ -50,16 +56,12 @@ public:
     bool HasInvalidRows();
 
     VSFlexGrid* grid() const { return grd; }
-    // True after the last Save failed in the database (its rows are still marked changed).
-    bool lastSaveFailed() const { return saveFailed_; }
     int MaxWidth() const { return maxWidth_; }
 
-public slots:
-    // Closing asks "Discard changes?" while Save is enabled (Escape, Exit and the close box).
-    void reject() override;
+protected:
+    void Form_Load() override;
 
 private:
-    void Form_Load();
     void FitColumn(int Col);
     void FitToGrid();
     void grd_BeforeEdit(int Row, int Col, bool& Cancel);
@@ -68,7 +70,6 @@ private:
     void cboDFTATYNAM_ItemSelected();
     void picker_EditDone(ComboBox* picker);
     void cmdSave_Click();
-    void query_Error(clsAS400Query* query);
     bool RowChanged(int Row) const;
     int Column(const char* key) const;
 
@@ -78,19 +79,16 @@ private:
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
-    clsAS400Query* TypeQuery = nullptr;
-    clsAS400Query* AgencyQuery = nullptr;
-    clsAS400Query* DefaultQuery = nullptr;
+    // Made at load, released at unload.
+    QPointer<clsAS400Query> TypeQuery;
+    QPointer<clsAS400Query> AgencyQuery;
+    QPointer<clsAS400Query> DefaultQuery;
 
     QString userID_;
     int maxWidth_ = 0;
     bool OpeningPicker = false;
     // The key that started editing a cell, handed on to the picker that takes the cell over.
     QChar startKey_;
-    bool loading_ = false;
-    bool saving_ = false;
-    bool saveFailed_ = false;
-    bool loadFailed_ = false;
 };
 
 }  // namespace zanto

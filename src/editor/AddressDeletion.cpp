@@ -1,49 +1,23 @@
 #include "AddressDeletion.h"
 
 #include <QApplication>
-#include <QCursor>
 
 #include "api/clsDefaultProsecutors.h"
+#include "core/editor/AddressDeletionStatements.h"
+#include "core/editor/AddressLoadStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
 #include "editor/AttorneySave.h"
 #include "ui/forms/MessageBox.h"
+#include "ui/forms/WaitCursor.h"
 
 namespace zanto {
 
 namespace {
 
-const QString kFindAddress =
-    QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
-// Each table's count is a row of its own; Union All keeps equal counts apart.
-const QString kUseCount = QStringLiteral(
-    "Select Count(*) As USECOUNT From LEXLIB.MASCRM Where MASATR=? Or MASSAR=? "
-    "Union All Select Count(*) As USECOUNT From LEXLIB.MASCIV Where MASATR=? "
-    "Union All Select Count(*) As USECOUNT From LEXLIB.ATYDTA Where ATYRGS=?");
-const QString kDelete = QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
-
 // The component's own title, shown on a box that has none of its own.
 const QString kApplicationTitle = QStringLiteral("ZANTOAttorney");
-
-class WaitCursor {
-public:
-    WaitCursor() : active_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (active_)
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_;
-};
 
 // Runs a statement; false (the error kept on the object) when it failed.
 bool run(clsAS400Query& query, const QString& statement, const QVariantList& params,
@@ -73,8 +47,8 @@ AddressDeletion::~AddressDeletion() = default;
 
 qint32 AddressDeletion::UseCount(qint32 AttorneyRegis, bool* ok) {
     qint32 total = 0;
-    const bool ran =
-        run(*adoMASTER, kUseCount, {AttorneyRegis, AttorneyRegis, AttorneyRegis, AttorneyRegis});
+    const bool ran = run(*adoMASTER, AddressDeletionStatements::UseCount(),
+                         {AttorneyRegis, AttorneyRegis, AttorneyRegis, AttorneyRegis});
     if (ran) {
         while (!adoMASTER->EOF()) {
             total += adoMASTER->FieldValue(QStringLiteral("USECOUNT")).toInt();
@@ -93,7 +67,7 @@ AddressDeletion::Result AddressDeletion::cmdDelete_Click(qint32 AttorneyRegis,
     WaitCursor hourglass;
     bool hasNumberOne = false;
     if (AttorneyAddressNo > 1) {
-        if (!run(*adoLAWADR, kFindAddress, {AttorneyRegis, 1})) {
+        if (!run(*adoLAWADR, AddressLoadStatements::Address(), {AttorneyRegis, 1})) {
             hourglass.restore();
             adoLAWADR->ShowError(window_);
             result.outcome = Outcome::DatabaseError;
@@ -161,13 +135,13 @@ AddressDeletion::Result AddressDeletion::DeleteRecord(qint32 AttorneyRegis,
     }
 
     DatabaseTransaction transaction;
-    if (!transaction.isActive()) {
-        transaction.ShowError(window_);
+    if (!transaction.began(window_)) {
         result.outcome = Outcome::Busy;
         return result;
     }
     qint32 affected = 0;
-    if (!run(*adoLAWADR, kDelete, {AttorneyRegis, AttorneyAddressNo}, &affected)) {
+    if (!run(*adoLAWADR, AddressDeletionStatements::DeleteAddress(),
+             {AttorneyRegis, AttorneyAddressNo}, &affected)) {
         transaction.rollback();
         adoLAWADR->ShowError(window_);
         result.outcome = Outcome::DatabaseError;
@@ -221,8 +195,7 @@ AddressDeletion::Result AddressDeletion::DeleteRecord(qint32 AttorneyRegis,
         if (prosecutorsFailed)
             return prosecutorFailure();
     }
-    if (!transaction.commit()) {
-        transaction.ShowError(window_);
+    if (!transaction.committed(window_)) {
         result.outcome = Outcome::DatabaseError;
         return result;
     }

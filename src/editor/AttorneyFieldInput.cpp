@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/frmEdit.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/Combo.h"
@@ -32,47 +31,46 @@ QString trimRight(QString text) {
 
 }  // namespace
 
-AttorneyFieldInput::AttorneyFieldInput(frmEdit& form) : form_(form) {
-    frmEdit* f = &form_;
-    for (AlphaMericBox* box : {f->txtLAWNAM(), f->txtLAWFRM(), f->txtLAWST1(), f->txtLAWST2(),
-                               f->txtLAWFID(), f->txtLAWFEN1(), f->txtLAWFEN2()})
-        connect(box, &AlphaMericBox::Change, f, &frmEdit::MarkChanged);
-    for (Combo* combo : {f->cboLAWCTY(), f->cboLAWSTA()})
-        connect(combo, &Combo::Change, f, &frmEdit::MarkChanged);
-    connect(f->zipLAWZIP(), &ZipCode::Change, f, &frmEdit::MarkChanged);
-    for (PhoneNumber* phone : {f->txtLAWPHN(), f->txtLAWCEL(), f->txtLAWFAX()})
-        connect(phone, &PhoneNumber::Change, f, &frmEdit::MarkChanged);
-    connect(f->ssnLAWSSN(), &SSN::Change, f, &frmEdit::MarkChanged);
-    connect(f->dtpLAWADT(), &DatePicker::Change, f, &frmEdit::MarkChanged);
-    connect(f->chkLAWACT(), &CheckBox::Change, f, &frmEdit::MarkChanged);
-    connect(f->cboLAWSRV(), &ComboBox::ItemSelected, f, &frmEdit::MarkChanged);
+AttorneyFieldInput::AttorneyFieldInput(const AttorneyEntries& entries) : e_(entries) {
+    const AttorneyEntries& f = e_;
+    QWidget* window = e_.window;
+    const auto mark = [this] { e_.markChanged(); };
+    for (AlphaMericBox* box : {f.txtLAWNAM, f.txtLAWFRM, f.txtLAWST1, f.txtLAWST2, f.txtLAWFID,
+                               f.txtLAWFEN1, f.txtLAWFEN2})
+        connect(box, &AlphaMericBox::Change, window, mark);
+    for (Combo* combo : {f.cboLAWCTY, f.cboLAWSTA})
+        connect(combo, &Combo::Change, window, mark);
+    connect(f.zipLAWZIP, &ZipCode::Change, window, mark);
+    for (PhoneNumber* phone : {f.txtLAWPHN, f.txtLAWCEL, f.txtLAWFAX})
+        connect(phone, &PhoneNumber::Change, window, mark);
+    connect(f.ssnLAWSSN, &SSN::Change, window, mark);
+    connect(f.dtpLAWADT, &DatePicker::Change, window, mark);
+    connect(f.chkLAWACT, &CheckBox::Change, window, mark);
+    connect(f.cboLAWSRV, &ComboBox::ItemSelected, window, mark);
 
-    connect(f->txtLAWEML(), &QLineEdit::textChanged, this, &AttorneyFieldInput::txtLAWEML_Change);
-    connect(f->txtLAWFEN1(), &AlphaMericBox::KeyUp, this, &AttorneyFieldInput::txtLAWFEN1_KeyUp);
-    connect(f->txtLAWFEN1(), &AlphaMericBox::Validate, this,
-            &AttorneyFieldInput::txtLAWFEN1_Validate);
-    connect(f->txtLAWFEN2(), &AlphaMericBox::Validate, this,
-            &AttorneyFieldInput::txtLAWFEN2_Validate);
-    connect(f->cboLAWCTY(), &Combo::ItemSelected, this,
-            &AttorneyFieldInput::cboLAWCTY_ItemSelected);
-    connect(f->zipLAWZIP(), &ZipCode::ZipFound, this, &AttorneyFieldInput::zipLAWZIP_ZipFound);
-    connect(f->cmdSendMail(), &QPushButton::clicked, this, &AttorneyFieldInput::cmdSendMail_Click);
+    connect(f.txtLAWEML, &QLineEdit::textChanged, this, &AttorneyFieldInput::txtLAWEML_Change);
+    connect(f.txtLAWFEN1, &AlphaMericBox::KeyUp, this, &AttorneyFieldInput::txtLAWFEN1_KeyUp);
+    connect(f.txtLAWFEN1, &AlphaMericBox::Validate, this, &AttorneyFieldInput::txtLAWFEN1_Validate);
+    connect(f.txtLAWFEN2, &AlphaMericBox::Validate, this, &AttorneyFieldInput::txtLAWFEN2_Validate);
+    connect(f.cboLAWCTY, &Combo::ItemSelected, this, &AttorneyFieldInput::cboLAWCTY_ItemSelected);
+    connect(f.zipLAWZIP, &ZipCode::ZipFound, this, &AttorneyFieldInput::zipLAWZIP_ZipFound);
+    connect(f.cmdSendMail, &QPushButton::clicked, this, &AttorneyFieldInput::cmdSendMail_Click);
 }
 
 AttorneyFieldInput::~AttorneyFieldInput() = default;
 
 void AttorneyFieldInput::txtLAWEML_Change() {
-    form_.MarkChanged();
+    e_.markChanged();
     QString message;
-    const bool valid = IsValidEMailAddress(form_.txtLAWEML()->text(), message);
-    form_.cmdSendMail()->setEnabled(valid);
-    form_.cboLAWSRV()->setEnabled(valid);
+    const bool valid = IsValidEMailAddress(e_.txtLAWEML->text(), message);
+    e_.cmdSendMail->setEnabled(valid);
+    e_.cboLAWSRV->setEnabled(valid);
     if (!valid)
-        form_.cboLAWSRV()->setDataValue(1);
+        e_.cboLAWSRV->setDataValue(1);
 }
 
 void AttorneyFieldInput::txtLAWFEN1_KeyUp(int, int) {
-    AlphaMericBox* box = form_.txtLAWFEN1();
+    AlphaMericBox* box = e_.txtLAWFEN1;
     if (!box->SelText().isEmpty() || box->Text().size() != 2)
         return;
     // A Tab key stroke to the window once the key release has been handled: pressed where the
@@ -83,7 +81,7 @@ void AttorneyFieldInput::txtLAWFEN1_KeyUp(int, int) {
         [this] {
             auto focused = [this]() -> QWidget* {
                 QWidget* w = QApplication::focusWidget();
-                return w && w->window() == &form_ ? w : &form_;
+                return w && w->window() == e_.window ? w : e_.window;
             };
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QCoreApplication::sendEvent(focused(), &press);
@@ -94,27 +92,27 @@ void AttorneyFieldInput::txtLAWFEN1_KeyUp(int, int) {
 }
 
 void AttorneyFieldInput::txtLAWFEN1_Validate(bool& Cancel) {
-    AlphaMericBox* box = form_.txtLAWFEN1();
+    AlphaMericBox* box = e_.txtLAWFEN1;
     if (box->Text().size() != 2 && box->Value() > 0)
         ShowInputError(kFeinMessage, Cancel);
 }
 
 void AttorneyFieldInput::txtLAWFEN2_Validate(bool& Cancel) {
-    AlphaMericBox* box = form_.txtLAWFEN2();
+    AlphaMericBox* box = e_.txtLAWFEN2;
     if (box->Text().size() != 7 && box->Value() > 0)
         ShowInputError(kFeinMessage, Cancel);
 }
 
 void AttorneyFieldInput::cboLAWCTY_ItemSelected() {
-    const LookupItem item = form_.cboLAWCTY()->SelectedItem();
+    const LookupItem item = e_.cboLAWCTY->SelectedItem();
     if (item.isEmpty())
         return;
-    form_.cboLAWSTA()->setText(item.text(QStringLiteral("ZIPSTA")));
-    form_.zipLAWZIP()->setNumber(item.value(QStringLiteral("ZIPKEY")).toInt());
+    e_.cboLAWSTA->setText(item.text(QStringLiteral("ZIPSTA")));
+    e_.zipLAWZIP->setNumber(item.value(QStringLiteral("ZIPKEY")).toInt());
 }
 
 void AttorneyFieldInput::zipLAWZIP_ZipFound() {
-    const QVariantMap record = form_.zipLAWZIP()->ZipRecord();
+    const QVariantMap record = e_.zipLAWZIP->ZipRecord();
     if (record.isEmpty())
         return;
     auto field = [&record](const char* name) {
@@ -123,12 +121,12 @@ void AttorneyFieldInput::zipLAWZIP_ZipFound() {
                 return trimRight(it.value().toString());
         return QString();
     };
-    form_.cboLAWCTY()->setText(field("ZIPCTY"));
-    form_.cboLAWSTA()->setText(field("ZIPSTA"));
+    e_.cboLAWCTY->setText(field("ZIPCTY"));
+    e_.cboLAWSTA->setText(field("ZIPSTA"));
 }
 
 void AttorneyFieldInput::cmdSendMail_Click() {
-    OpenMailTo(&form_, form_.txtLAWEML()->text().trimmed());
+    OpenMailTo(e_.window, e_.txtLAWEML->text().trimmed());
 }
 
 }  // namespace zanto

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-namespace zanto {
+#include "editor/AttorneyEntries.h"
 
-class frmEdit;
+namespace zanto {
 
 // What the attorney editor's entries do as the user types: every edit marks the record changed
 // (Save enabled); the e-mail address decides whether "Send Email" and the electronic-service
@@ -16,7 +16,7 @@ class AttorneyFieldInput : public QObject {
 
 public:
     // Connects the handlers to the window's entries.
-    explicit AttorneyFieldInput(frmEdit& form);
+    explicit AttorneyFieldInput(const AttorneyEntries& entries);
     ~AttorneyFieldInput() override;
 
     void txtLAWEML_Change();
@@ -28,7 +28,7 @@ public:
     void cmdSendMail_Click();
 
 private:
-    frmEdit& form_;
+    AttorneyEntries e_;
 };
 
 }  // namespace zanto

@@ -1,9 +1,10 @@
 #include "AttorneySave.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDate>
 
+#include "core/editor/AddressLoadStatements.h"
+#include "core/editor/AttorneySaveStatements.h"
 #include "core/format/Formatting.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
@@ -12,33 +13,11 @@
 #include "editor/PayDownFrame.h"
 #include "ui/controls/MailSlot.h"
 #include "ui/forms/MessageBox.h"
+#include "ui/forms/WaitCursor.h"
 
 namespace zanto {
 
 namespace {
-
-const QString kNumbering =
-    QStringLiteral("Select IfNull(Max(LAWNUM),0) As MAXLAWNUM From LEXLIB.LAWADR Where LAWRGS=?");
-const QString kExistence =
-    QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
-const QString kInsert = QStringLiteral(
-    "Insert Into LEXLIB.LAWADR (LAWST1, LAWST2, LAWCTY, LAWSTA, LAWZIP, LAWNAM, LAWPHN, LAWFAX, "
-    "LAWCEL, LAWEML, LAWADT, LAWFRM, LAWFEN, LAWSSN, LAWFID, LAWACT, LAWSRV, "
-    "LAWBNDYER,LAWBNDTYP,LAWBNDSEQ,LAWBNDLTP,LAWBNDLIT,LAWUDT, LAWUSR, LAWRGS, LAWNUM) "
-    "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-const QString kUpdate = QStringLiteral(
-    "Update LEXLIB.LAWADR Set LAWST1=?, LAWST2=?, LAWCTY=?, LAWSTA=?, LAWZIP=?, LAWNAM=?, "
-    "LAWPHN=?, LAWFAX=?, LAWCEL=?, LAWEML=?, LAWADT=?, LAWFRM=?, LAWFEN=?, LAWSSN=?, LAWFID=?, "
-    "LAWACT=?, LAWSRV=?, LAWBNDYER=?,LAWBNDTYP=?,LAWBNDSEQ=?,LAWBNDLTP=?,LAWBNDLIT=?,LAWUDT=?, "
-    "LAWUSR=? Where LAWRGS=? And LAWNUM=?");
-// The name copies: every case row of the registration number takes the new name, so a copy that
-// was out of step is corrected too.
-const QString kCascadeCivil =
-    QStringLiteral("Update LEXLIB.MASCIV Set MASATR=?,MASATY=? Where MASATR=?");
-const QString kCascadeCriminal =
-    QStringLiteral("Update LEXLIB.MASCRM Set MASATR=?,MASATY=? Where MASATR=?");
-const QString kCascadeProsecutor =
-    QStringLiteral("Update LEXLIB.MASCRM Set MASSAR=?,MASSA=? Where MASSAR=?");
 
 // A second clerk's save taking the new number first: the retries are bounded so that a key
 // refused for another reason cannot loop.
@@ -51,26 +30,6 @@ std::function<void(qint32, qint16)>& afterNumberingHook() {
     static std::function<void(qint32, qint16)> hook;
     return hook;
 }
-
-// The hourglass while the save runs.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            active_ = false;
-    }
-    ~WaitCursor() {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_ = true;
-};
 
 }  // namespace
 
@@ -97,7 +56,7 @@ qint16 AttorneySave::NextAddressNumber(clsAS400Query& query, qint32 regis, bool*
     bool failed = false;
     const auto connection = connect(&query, &clsAS400Query::Error, &query,
                                     [&failed](qint32&, QString&) { failed = true; });
-    query.Execute(kNumbering, {regis});
+    query.Execute(AttorneySaveStatements::HighestAddressNumber(), {regis});
     disconnect(connection);
     qint16 next = 0;
     if (!failed)
@@ -159,7 +118,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
     // The question comes before the transaction, so that no lock is held while the box waits:
     // the stored name is read again inside it, and what is written follows that reading.
     if (number == 1) {
-        if (!run(adoLAWADR, kExistence, {record.LAWRGS, number})) {
+        if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.LAWRGS, number})) {
             adoLAWADR->ShowError(window_);
             result.databaseError = true;
             return result;
@@ -181,8 +140,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         failedOn = nullptr;
         transient = false;
         DatabaseTransaction transaction;
-        if (!transaction.isActive()) {
-            transaction.ShowError(window_);
+        if (!transaction.began(window_)) {
             Result refused;
             refused.busy = true;
             return refused;
@@ -204,7 +162,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             for (int tries = 1;; ++tries) {
                 record.LAWNUM = number;
                 DatabaseTransaction savepoint;
-                adoLAWADR->setSQL(kInsert);
+                adoLAWADR->setSQL(AttorneySaveStatements::InsertAddress());
                 if (run(adoLAWADR, QString(), record.values())) {
                     if (!savepoint.commit())
                         return failure(adoLAWADR);
@@ -220,7 +178,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             }
         } else {
             record.LAWNUM = number;
-            if (!run(adoLAWADR, kExistence, {record.LAWRGS, number}))
+            if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.LAWRGS, number}))
                 return failure(adoLAWADR);
             const bool found = !adoLAWADR->EOF();
             storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
@@ -231,7 +189,8 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             // other's cases), and of two renames of one attorney the later one wins everywhere.
             if (nameChanged && !Database::serialise(Database::SerialLock::CaseNames, 0))
                 return lockFailure();
-            adoLAWADR->setSQL(found ? kUpdate : kInsert);
+            adoLAWADR->setSQL(found ? AttorneySaveStatements::UpdateAddress()
+                                    : AttorneySaveStatements::InsertAddress());
             if (!run(adoLAWADR, QString(), record.values()))
                 return failure(adoLAWADR);
         }
@@ -239,11 +198,14 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
         if (nameChanged) {
             const struct {
                 QString status;
-                const QString& statement;
+                QString statement;
             } steps[] = {
-                {QStringLiteral("Updating civil cases..."), kCascadeCivil},
-                {QStringLiteral("Updating criminal cases..."), kCascadeCriminal},
-                {QStringLiteral("Updating  prosecuting attorneys..."), kCascadeProsecutor},
+                {QStringLiteral("Updating civil cases..."),
+                 AttorneySaveStatements::RenameCivilAttorneyOfRecord()},
+                {QStringLiteral("Updating criminal cases..."),
+                 AttorneySaveStatements::RenameCriminalAttorneyOfRecord()},
+                {QStringLiteral("Updating  prosecuting attorneys..."),
+                 AttorneySaveStatements::RenameProsecutor()},
             };
             for (const auto& step : steps) {
                 showStatus(step.status);
@@ -252,8 +214,7 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
             }
         }
 
-        if (!transaction.commit()) {
-            transaction.ShowError(window_);
+        if (!transaction.committed(window_)) {
             return result;
         }
         Result written;

@@ -73,9 +73,6 @@ public:
     // 1, or 1 when it has none. ok is false when the statement failed.
     static qint16 NextAddressNumber(clsAS400Query& adoLAWADR, qint32 regis, bool* ok = nullptr);
 
-    // The error of a statement that refused a row because its key is taken (DB2 SQL0803,
-    // SQLSTATE 23505; SQLite's constraint codes).
-
     // For tests: runs after a new address number has been read and before the row is inserted,
     // with the registration number and the number about to be used, as a second clerk's save
     // would interleave.

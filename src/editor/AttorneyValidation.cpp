@@ -5,8 +5,8 @@
 
 #include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
+#include "editor/AttorneyAddress.h"
 #include "editor/PayDownFrame.h"
-#include "editor/frmEdit.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/Combo.h"
 #include "ui/controls/DataLabel.h"
@@ -42,27 +42,27 @@ QString trimBoth(const QString& text) {
 
 }  // namespace
 
-AttorneyValidation::AttorneyValidation(frmEdit& form) : form_(form) {}
+AttorneyValidation::AttorneyValidation(const AttorneyEntries& entries) : e_(entries) {}
 
 bool AttorneyValidation::IsChangingFirms() const {
-    return AttorneyAddress::IsChangingFirms(form_.LoadedFirm(), form_.LoadedEmail(),
-                                            form_.txtLAWFRM()->Text(), form_.txtLAWEML()->text());
+    return AttorneyAddress::IsChangingFirms(e_.loadedFirm(), e_.loadedEmail(), e_.txtLAWFRM->Text(),
+                                            e_.txtLAWEML->text());
 }
 
 bool AttorneyValidation::RecordIsInvalid() {
-    QWidget* window = &form_;
+    QWidget* window = e_.window;
 
     // 1, 2: the registration number, and for a new attorney one not on file.
-    if (IsRequiredValueMissing(form_.txtLAWRGS()))
+    if (IsRequiredValueMissing(e_.txtLAWRGS))
         return true;
-    const qint32 regis = static_cast<qint32>(form_.txtLAWRGS()->Value());
-    if (form_.EditMode() == QLatin1String(frmEdit::kAdd)) {
+    const qint32 regis = static_cast<qint32>(e_.txtLAWRGS->Value());
+    if (e_.adding()) {
         qint16 number = 0;
         bool found = false;
-        form_.FindAddress(regis, number, found);
+        e_.findAddress(regis, number, found);
         if (found) {
             ShowFieldError(
-                form_.txtLAWRGS(),
+                e_.txtLAWRGS,
                 QStringLiteral(
                     "There is already an attorney on file for this registration number."));
             return true;
@@ -70,9 +70,9 @@ bool AttorneyValidation::RecordIsInvalid() {
     }
 
     // 3 to 6: the name.
-    if (IsRequiredTextMissing(form_.txtLAWNAM()))
+    if (IsRequiredTextMissing(e_.txtLAWNAM))
         return true;
-    const QString name = form_.txtLAWNAM()->Text();
+    const QString name = e_.txtLAWNAM->Text();
     if (!nameFormatOverridden_ && !name.contains(QLatin1String(", "))) {
         const MessageBox::Answer answer = MessageBox::show(
             window,
@@ -95,50 +95,50 @@ bool AttorneyValidation::RecordIsInvalid() {
                          QStringLiteral("Attorney names may not begin with a space.  The leading "
                                         "space will be removed for you."),
                          kWarning);
-        form_.txtLAWNAM()->setText(trimLeft(name));
+        e_.txtLAWNAM->setText(trimLeft(name));
     }
 
     // 7 to 12: the address.
     const QString streetsNoCommas = QStringLiteral("Street names may not contain commas.");
-    if (IsRequiredTextMissing(form_.txtLAWST1()))
+    if (IsRequiredTextMissing(e_.txtLAWST1))
         return true;
-    if (form_.txtLAWST1()->Text().contains(QLatin1Char(','))) {
-        ShowFieldError(form_.txtLAWST1(), streetsNoCommas);
-        return true;
-    }
-    if (form_.txtLAWST2()->Text().contains(QLatin1Char(','))) {
-        ShowFieldError(form_.txtLAWST2(), streetsNoCommas);
+    if (e_.txtLAWST1->Text().contains(QLatin1Char(','))) {
+        ShowFieldError(e_.txtLAWST1, streetsNoCommas);
         return true;
     }
-    if (IsRequiredValueMissing(form_.cboLAWCTY()) || IsRequiredValueMissing(form_.cboLAWSTA()) ||
-        IsRequiredValueMissing(form_.zipLAWZIP()))
+    if (e_.txtLAWST2->Text().contains(QLatin1Char(','))) {
+        ShowFieldError(e_.txtLAWST2, streetsNoCommas);
+        return true;
+    }
+    if (IsRequiredValueMissing(e_.cboLAWCTY) || IsRequiredValueMissing(e_.cboLAWSTA) ||
+        IsRequiredValueMissing(e_.zipLAWZIP))
         return true;
 
     // 13: the e-mail address, when there is one.
-    const QString email = form_.txtLAWEML()->text();
+    const QString email = e_.txtLAWEML->text();
     if (!trimBoth(email).isEmpty()) {
         if (email.indexOf(QLatin1Char('@')) < 1) {
-            ShowFieldError(form_.txtLAWEML(), QStringLiteral("Invalid e-mail address."));
+            ShowFieldError(e_.txtLAWEML, QStringLiteral("Invalid e-mail address."));
             return true;
         }
         if (trimBoth(email).contains(QLatin1Char(' '))) {
-            ShowFieldError(form_.txtLAWEML(),
+            ShowFieldError(e_.txtLAWEML,
                            QStringLiteral("E-mail address may not contain internal spaces."));
             return true;
         }
     }
 
     // 14, 15: the FEIN and the group id.
-    const qint64 prefix = static_cast<qint64>(form_.txtLAWFEN1()->Value());
-    const qint64 suffix = static_cast<qint64>(form_.txtLAWFEN2()->Value());
+    const qint64 prefix = static_cast<qint64>(e_.txtLAWFEN1->Value());
+    const qint64 suffix = static_cast<qint64>(e_.txtLAWFEN2->Value());
     if (suffix > 0 && prefix == 0) {
-        ShowFieldError(form_.txtLAWFEN1(), kFeinMessage);
+        ShowFieldError(e_.txtLAWFEN1, kFeinMessage);
         return true;
     }
-    if (!trimBoth(form_.txtLAWFID()->Text()).isEmpty() &&
-        (trimBoth(form_.txtLAWFRM()->Text()).isEmpty() || prefix == 0 || suffix == 0)) {
+    if (!trimBoth(e_.txtLAWFID->Text()).isEmpty() &&
+        (trimBoth(e_.txtLAWFRM->Text()).isEmpty() || prefix == 0 || suffix == 0)) {
         ShowFieldError(
-            form_.txtLAWFID(),
+            e_.txtLAWFID,
             QStringLiteral(
                 "The group ID is only allowed when both firm name and FEIN are present."));
         return true;
@@ -149,9 +149,9 @@ bool AttorneyValidation::RecordIsInvalid() {
         return true;
 
     // 17: the appointment date.
-    const QDate appointed = form_.dtpLAWADT()->Value();
+    const QDate appointed = e_.dtpLAWADT->Value();
     if (appointed.isValid() && appointed > QDate::currentDate()) {
-        ShowFieldError(form_.dtpLAWADT(),
+        ShowFieldError(e_.dtpLAWADT,
                        QStringLiteral("The appointment date may not exceed the current date."));
         return true;
     }
@@ -159,7 +159,7 @@ bool AttorneyValidation::RecordIsInvalid() {
 }
 
 bool AttorneyValidation::BondIsInvalid() {
-    PayDownFrame* frame = form_.framPayDown();
+    PayDownFrame* frame = e_.framPayDown;
     const qint16 year = frame->BondYear();
     const QString type = frame->BondType();
     const qint32 sequence = frame->BondSequence();
@@ -169,16 +169,16 @@ bool AttorneyValidation::BondIsInvalid() {
     const QString bondNumber = FormatCaseNumber(year, type, sequence, QStringLiteral("P"), 1, true);
     bool found = false;
     double balance = 0;
-    if (clsAS400Query* payments = form_.adoPAYMNT())
+    if (clsAS400Query* payments = e_.paymentService())
         balance = PayDownFrame::GetBondBalance(*payments, year, type, sequence, &found);
     frame->lblBNDBAL()->setCaption(PayDownFrame::FormatCurrency(balance));
 
-    if (IsChangingFirms() && form_.adoLAWADR()) {
+    if (IsChangingFirms() && e_.addressService()) {
         const qint32 holders =
-            PayDownFrame::CountBondHolders(*form_.adoLAWADR(), year, type, sequence);
+            PayDownFrame::CountBondHolders(*e_.addressService(), year, type, sequence);
         if (holders > 1) {
             frame->setBond(0, QString(), 0);
-            MessageBox::show(&form_,
+            MessageBox::show(e_.window,
                              QStringLiteral("This attorney appears to be changing firms, and the "
                                             "pay-down bond ") +
                                  bondNumber + QStringLiteral(" is shared by ") +
@@ -193,8 +193,7 @@ bool AttorneyValidation::BondIsInvalid() {
         ShowFieldError(frame->cboLAWBNDYER(), QStringLiteral("No bond found for ") + bondNumber);
         return true;
     }
-    if ((frame->BondSequence() != form_.LoadedBondSeq() ||
-         frame->BondYear() != form_.LoadedBondYear()) &&
+    if ((frame->BondSequence() != e_.loadedBondSeq() || frame->BondYear() != e_.loadedBondYear()) &&
         !(balance > 0)) {
         ShowFieldError(frame->cboLAWBNDYER(), QStringLiteral("No pending bond for ") + bondNumber);
         return true;

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace zanto {
+#include "editor/AttorneyEntries.h"
 
-class frmEdit;
+namespace zanto {
 
 // The rules an attorney address passes before it is written, in their order; the first that
 // fails stops the check, tells the user why (mostly with the field focused) and nothing is
@@ -14,7 +14,7 @@ class frmEdit;
 // window is open.
 class AttorneyValidation {
 public:
-    explicit AttorneyValidation(frmEdit& form);
+    explicit AttorneyValidation(const AttorneyEntries& entries);
 
     // True when the record must not be saved (the reason has been shown).
     bool RecordIsInvalid();
@@ -27,7 +27,7 @@ public:
 private:
     bool BondIsInvalid();
 
-    frmEdit& form_;
+    AttorneyEntries e_;
     bool nameFormatOverridden_ = false;
 };
 

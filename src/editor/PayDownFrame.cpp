@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "core/editor/PayDownStatements.h"
 #include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
 #include "suite/PayDownReceipt.h"
@@ -19,25 +20,6 @@
 namespace zanto {
 
 namespace {
-
-const QString kBalance = QStringLiteral(
-    "Select Sum(PAYTOT) As PAYTOT From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=? And PAYSEQ=? "
-    "And PAYLTP=? And PAYLIT=? And PAYTRN='B' And PAYRDT=0");
-const QString kLatestDeposit = QStringLiteral(
-    "Select PAYNAM,PAYPDT,PAYTOT,PAYRNO From LEXLIB.PAYMNT As P1 Where PAYYER=? And PAYTYP=? And "
-    "PAYSEQ=? And PAYLTP=? And PAYLIT=? And PAYTRN='B' And PAYRDT=0 And Not Exists(Select * From "
-    "LEXLIB.PAYMNT As P2 Where P2.PAYYER=P1.PAYYER And P2.PAYTYP=P1.PAYTYP And "
-    "P2.PAYSEQ=P1.PAYSEQ And P2.PAYLTP=P1.PAYLTP And P2.PAYLIT=P1.PAYLIT And "
-    "P2.PAYTRN=P1.PAYTRN And P2.PAYNUM>P1.PAYNUM)");
-const QString kBondHolders = QStringLiteral(
-    "Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct LAWRGS From LEXLIB.LAWADR "
-    "Where LAWBNDYER=? And LAWBNDTYP=? And LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND");
-const QString kPayorSource = QStringLiteral(
-    "Select PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,PAYNUM, Substr(Digits (PAYPDT),5,2) Concat "
-    "'/' Concat Substr(Digits (PAYPDT) , 7, 2) Concat '/' Concat Substr(Digits (PAYPDT),1,4) As "
-    "PAYPDT,PAYRNO,'$' Concat Char(Decimal(PAYTOT,9,2)) As PAYTOT,PAYNAM From LEXLIB.PAYMNT Where "
-    "PAYNAM Like '&TEXT%' And PAYTYP='NS' And PAYLTP='P ' And PAYLIT=1 And PAYTRN='B' And "
-    "PAYRDT=0");
 
 QVariantList accountParams(qint16 year, const QString& type, qint32 sequence) {
     return {year, type, sequence, QStringLiteral("P"), 1};
@@ -162,7 +144,7 @@ double PayDownFrame::GetBondBalance(clsAS400Query& service, qint16 year, const Q
         *found = false;
     if (!accountIsComplete(year, type, sequence))
         return 0;
-    SetStatementText(service, kBalance);
+    SetStatementText(service, PayDownStatements::Balance());
     service.Execute(QString(), accountParams(year, type, sequence));
     if (service.EOF())
         return 0;
@@ -179,19 +161,19 @@ bool PayDownFrame::FindLatestDeposit(clsAS400Query& service, qint16 year, const 
                                      qint32 sequence) {
     if (!accountIsComplete(year, type, sequence))
         return false;
-    SetStatementText(service, kLatestDeposit);
+    SetStatementText(service, PayDownStatements::LatestDeposit());
     service.Execute(QString(), accountParams(year, type, sequence));
     return !service.EOF();
 }
 
 qint32 PayDownFrame::CountBondHolders(clsAS400Query& service, qint16 year, const QString& type,
                                       qint32 sequence) {
-    service.Execute(kBondHolders, accountParams(year, type, sequence));
+    service.Execute(PayDownStatements::BondAccountHolders(), accountParams(year, type, sequence));
     return service.FieldValue(QStringLiteral("RCDCNT")).toInt();
 }
 
 void PayDownFrame::PrepareLookups() {
-    cboBNDNAM_->setSetting(QStringLiteral("recordsource"), kPayorSource);
+    cboBNDNAM_->setSetting(QStringLiteral("recordsource"), PayDownStatements::PayorLookupSource());
     cboBNDNAM_->setSetting(QStringLiteral("keyitems"),
                            QStringLiteral("PAYYER\tPAYTYP\tPAYSEQ\tPAYLTP\tPAYLIT\tPAYTRN\tPAYNUM\t"
                                           "PAYPDT\tPAYRNO\tPAYTOT\tPAYNAM"));

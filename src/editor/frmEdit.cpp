@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
 
+#include "core/editor/AddressLoadStatements.h"
+#include "core/lookup/ZipStatements.h"
+#include "core/security/SecurityStatements.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/clsAS400Query.h"
@@ -34,7 +36,6 @@
 #include "ui/controls/Year.h"
 #include "ui/controls/ZipCode.h"
 #include "ui/forms/FormSupport.h"
-#include "ui/positions/WindowPositions.h"
 
 namespace zanto {
 
@@ -43,11 +44,6 @@ const char* const frmEdit::kUpdate = "*UPDATE";
 const char* const frmEdit::kView = "*VIEW";
 
 namespace {
-
-const QString kSelectAddress =
-    QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
-const QString kSelectFirstAddress = QStringLiteral("Select * From LEXLIB.LAWADR Where LAWRGS=?");
-const QString kSelectSecurity = QStringLiteral("Select * From LEXLIB.ARYSEC Where SECUSR=?");
 
 // Fixed-width codes come back blank-padded from some engines.
 QString trimRight(QString text) {
@@ -110,12 +106,12 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
+frmEdit::frmEdit(QWidget* parent) : SuiteForm(parent) {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit Attorney"));
     buildScreen();
-    validation_ = std::make_unique<AttorneyValidation>(*this);
-    fieldInput_ = std::make_unique<AttorneyFieldInput>(*this);
+    validation_ = std::make_unique<AttorneyValidation>(entries());
+    fieldInput_ = std::make_unique<AttorneyFieldInput>(entries());
 
     save_ = new AttorneySave(this, this);
     save_->setMailSlot(mailslot_);
@@ -128,10 +124,11 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
     connect(cmdSave_, &QPushButton::clicked, this, &frmEdit::cmdSave_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmEdit::cmdCancel_Click);
     connect(cmdDelete_, &QPushButton::clicked, this, &frmEdit::cmdDelete_Click);
-    connect(tmrUnload_, &QTimer::timeout, this, &frmEdit::tmrUnload_Timer);
     connect(framPayDown_, &PayDownFrame::Changed, this, &frmEdit::MarkChanged);
     framPayDown_->setPayorSources([this] { return txtLAWFRM_->Text(); },
                                   [this] { return txtLAWNAM_->Text(); });
+    setDiscardButton(cmdSave_);
+    rememberPosition(true);
 }
 
 frmEdit::~frmEdit() {
@@ -181,9 +178,7 @@ void frmEdit::buildScreen() {
     cboLAWCTY_->setKeyItems(QStringLiteral("Col1|Col2|Col3"));
     cboLAWCTY_->setHeaderCaptions(QStringLiteral("City\tState\tZip"));
     cboLAWCTY_->setFormatItems(QStringLiteral("\t\t00000"));
-    cboLAWCTY_->setRecordSource(
-        QStringLiteral("Select ZIPCTY,ZIPSTA,ZIPKEY From LEXLIB.ZIPDTA Where ZIPCTY Like "
-                       "'&TEXT%' Order By ZIPCTY,ZIPSTA,ZIPKEY"));
+    cboLAWCTY_->setRecordSource(ZipStatements::CityLookupSource());
     cboLAWCTY_->setMinimumWidth(widthFor(cboLAWCTY_, 20) + 20);
 
     cboLAWSTA_ = new Combo(fraAddress);
@@ -191,8 +186,7 @@ void frmEdit::buildScreen() {
     cboLAWSTA_->setMaxLength(columnLength("LAWSTA"));
     cboLAWSTA_->setDataType(1);
     cboLAWSTA_->setHeaderCaptions(QStringLiteral("Code\tState"));
-    cboLAWSTA_->setRecordSource(QStringLiteral(
-        "Select STACOD,STADSC From LEXLIB.ARYSTA Where STACTR='US' Order By STACOD"));
+    cboLAWSTA_->setRecordSource(AddressLoadStatements::StateListSource());
     cboLAWSTA_->setFixedWidth(widthFor(cboLAWSTA_, 3) + 24);
 
     zipLAWZIP_ = new ZipCode(fraAddress);
@@ -269,8 +263,7 @@ void frmEdit::buildScreen() {
     cboLAWSRV_->setDataField(0);
     cboLAWSRV_->setDataFieldToDisplay(1);
     cboLAWSRV_->setHiddenItems(QStringLiteral("0"));
-    cboLAWSRV_->setRecordSource(
-        QStringLiteral("Select SVCTYPCOD,SVCTYPWRD From LEXLIB.ARYSVCTYP Order By SVCTYPCOD"));
+    cboLAWSRV_->setRecordSource(AddressLoadStatements::ServiceTypeListSource());
     cboLAWSRV_->setEnabled(false);
     {
         auto* grid = new QGridLayout(fraContact);
@@ -348,10 +341,6 @@ void frmEdit::buildScreen() {
     lblStatus_->setAlignment(Qt::AlignCenter);
     lblStatus_->hide();
 
-    tmrUnload_ = new QTimer(this);
-    tmrUnload_->setObjectName(QStringLiteral("tmrUnload"));
-    tmrUnload_->setInterval(1);
-    tmrUnload_->setSingleShot(false);
     mailslot_ = new MailSlot(this);
     mailslot_->setObjectName(QStringLiteral("mailslot"));
 
@@ -420,13 +409,46 @@ void frmEdit::setUserID(const QString& userID) {
     framPayDown_->setUserID(userID);
 }
 
-void frmEdit::setParentHandle(qint32 handle) {
-    parentHandle_ = handle;
+void frmEdit::parentHandleChanged(qint32 handle) {
     mailslot_->setParentHandle(handle);
-    if (!loaded_) {
-        loaded_ = true;
-        Form_Load();
-    }
+}
+
+AttorneyEntries frmEdit::entries() {
+    AttorneyEntries e;
+    e.window = this;
+    e.txtLAWRGS = txtLAWRGS_;
+    e.txtLAWNAM = txtLAWNAM_;
+    e.txtLAWFRM = txtLAWFRM_;
+    e.txtLAWST1 = txtLAWST1_;
+    e.txtLAWST2 = txtLAWST2_;
+    e.cboLAWCTY = cboLAWCTY_;
+    e.cboLAWSTA = cboLAWSTA_;
+    e.zipLAWZIP = zipLAWZIP_;
+    e.txtLAWFEN1 = txtLAWFEN1_;
+    e.txtLAWFEN2 = txtLAWFEN2_;
+    e.ssnLAWSSN = ssnLAWSSN_;
+    e.txtLAWFID = txtLAWFID_;
+    e.txtLAWPHN = txtLAWPHN_;
+    e.txtLAWFAX = txtLAWFAX_;
+    e.txtLAWCEL = txtLAWCEL_;
+    e.txtLAWEML = txtLAWEML_;
+    e.cmdSendMail = cmdSendMail_;
+    e.cboLAWSRV = cboLAWSRV_;
+    e.chkLAWACT = chkLAWACT_;
+    e.dtpLAWADT = dtpLAWADT_;
+    e.framPayDown = framPayDown_;
+    e.adding = [this] { return editMode_ == QLatin1String(kAdd); };
+    e.markChanged = [this] { MarkChanged(); };
+    e.findAddress = [this](qint32 regis, qint16& number, bool& found) {
+        FindAddress(regis, number, found);
+    };
+    e.addressService = [this] { return adoLAWADR_.data(); };
+    e.paymentService = [this] { return adoPAYMNT_.data(); };
+    e.loadedFirm = [this] { return loadedFirm_; };
+    e.loadedEmail = [this] { return loadedEmail_; };
+    e.loadedBondYear = [this] { return loadedBondYear_; };
+    e.loadedBondSeq = [this] { return loadedBondSeq_; };
+    return e;
 }
 
 bool frmEdit::NameFormatOverridden() const {
@@ -436,23 +458,15 @@ bool frmEdit::NameFormatOverridden() const {
 // ---------------------------------------------------------------------------------------------
 // Load and display
 
-clsAS400Query* frmEdit::createQuery(const char* name) {
-    auto* query = new clsAS400Query(this);
-    query->setObjectName(QLatin1String(name));
-    connect(query, &clsAS400Query::Error, this,
-            [this, query](qint32&, QString&) { query_Error(query); });
-    return query;
-}
-
 void frmEdit::Form_Load() {
     setWindowTitle(QStringLiteral("PC/TELO") + QStringLiteral(" - ") + windowTitle());
-    adoLAWADR_ = createQuery("adoLAWADR");
-    adoMASTER_ = createQuery("adoMASTER");
-    adoPAYMNT_ = createQuery("adoPAYMNT");
-    adoARYSEC_ = createQuery("adoARYSEC");
+    adoLAWADR_ = createService("adoLAWADR");
+    adoMASTER_ = createService("adoMASTER");
+    adoPAYMNT_ = createService("adoPAYMNT");
+    adoARYSEC_ = createService("adoARYSEC");
     framPayDown_->setPaymentService(adoPAYMNT_);
 
-    adoARYSEC_->Execute(kSelectSecurity, {userID_});
+    adoARYSEC_->Execute(SecurityStatements::UserRights(), {userID_});
     adoLAWADR_->setPrepared(true);
     PrepareLookups();
 
@@ -514,9 +528,9 @@ void frmEdit::FindAddress(qint32 Regis, qint16& AddressNo, bool& Found) {
     if (!adoLAWADR_)
         return;
     if (AddressNo != 0) {
-        adoLAWADR_->Execute(kSelectAddress, {Regis, AddressNo});
+        adoLAWADR_->Execute(AddressLoadStatements::Address(), {Regis, AddressNo});
     } else {
-        adoLAWADR_->Execute(kSelectFirstAddress, {Regis});
+        adoLAWADR_->Execute(AddressLoadStatements::AttorneyAddresses(), {Regis});
         if (!adoLAWADR_->EOF())
             AddressNo =
                 static_cast<qint16>(adoLAWADR_->FieldValue(QStringLiteral("LAWNUM")).toInt());
@@ -527,9 +541,9 @@ void frmEdit::FindAddress(qint32 Regis, qint16& AddressNo, bool& Found) {
 void frmEdit::LoadRecord() {
     if (!adoLAWADR_)
         return;
-    adoLAWADR_->Execute(kSelectAddress, {attorneyRegis_, attorneyAddressNo_});
+    adoLAWADR_->Execute(AddressLoadStatements::Address(), {attorneyRegis_, attorneyAddressNo_});
     if (adoLAWADR_->EOF()) {
-        tmrUnload_->start();
+        scheduleUnload();
         return;
     }
     auto field = [this](const char* name) { return adoLAWADR_->FieldValue(QLatin1String(name)); };
@@ -654,13 +668,13 @@ void frmEdit::takeSaved(qint32 regis, const QString& name, qint16 number) {
 }
 
 bool frmEdit::SaveRecord() {
-    if (editMode_ == QLatin1String(kView) || unloaded_)
+    if (editMode_ == QLatin1String(kView) || isUnloaded())
         return false;
     if (validation_->RecordIsInvalid())
         return false;
     // A database error during the checks has been shown and the window is closing: what the
     // checks looked up cannot be trusted, so nothing is written.
-    if (tmrUnload_->isActive())
+    if (unloadScheduled())
         return false;
     const AttorneySave::Result result = save_->SaveRecord(ScreenRecord());
     if (result.saved) {
@@ -670,7 +684,7 @@ bool frmEdit::SaveRecord() {
     // Nothing was written: the clerk who keeps the window may press Save again.
     ClearStatus();
     if (result.databaseError)
-        tmrUnload_->start();
+        scheduleUnload();
     return false;
 }
 
@@ -696,7 +710,7 @@ void frmEdit::cmdDelete_Click() {
             break;
         case AddressDeletion::Outcome::DatabaseError:
             ClearStatus();
-            tmrUnload_->start();
+            scheduleUnload();
             break;
         default:
             break;
@@ -705,69 +719,6 @@ void frmEdit::cmdDelete_Click() {
 
 void frmEdit::Unload() {
     reject();
-}
-
-void frmEdit::done(int result) {
-    if (!unloaded_) {
-        bool Cancel = false;
-        Form_QueryUnload(Cancel);
-        if (Cancel)
-            return;
-        Form_Unload();
-    }
-    QDialog::done(result);
-}
-
-void frmEdit::Form_QueryUnload(bool& Cancel) {
-    ConfirmDiscard(cmdSave_, Cancel);
-}
-
-void frmEdit::Form_Unload() {
-    unloaded_ = true;
-    tmrUnload_->stop();
-    // A window that closed before it was ever put in place keeps the position saved before.
-    if (positionRestored_)
-        SaveWindowPosition(this);
-    clsAS400Query** queries[] = {&adoLAWADR_, &adoMASTER_, &adoPAYMNT_, &adoARYSEC_};
-    for (clsAS400Query** q : queries)
-        if (*q)
-            (*q)->CloseQuery();
-    for (clsAS400Query** q : queries) {
-        delete *q;
-        *q = nullptr;
-    }
-}
-
-// The window is put in place just before it first appears: moved before it is shown, it keeps
-// that place, whereas a move after showing can be undone by the window system's own placement.
-void frmEdit::setVisible(bool visible) {
-    if (visible && !activated_) {
-        activated_ = true;
-        Form_Activate();
-    }
-    QDialog::setVisible(visible);
-}
-
-void frmEdit::Form_Activate() {
-    // A window about to close (its record is gone) is not put in place; it closes at the
-    // timer's next tick.
-    if (tmrUnload_->isActive())
-        return;
-    RestoreWindowPosition(this, false, true, true, false, false);
-    positionRestored_ = true;
-}
-
-void frmEdit::tmrUnload_Timer() {
-    // A box of the running handler is still open: close once it is done.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
-        return;
-    tmrUnload_->stop();
-    Unload();
-}
-
-void frmEdit::query_Error(clsAS400Query* query) {
-    query->ShowError(this);
-    tmrUnload_->start();
 }
 
 }  // namespace zanto

@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
+#include "data/clsAS400Query.h"
 #include "editor/AttorneyAddress.h"
+#include "editor/AttorneyEntries.h"
+#include "ui/forms/SuiteForm.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace zanto {
 
@@ -29,7 +31,6 @@ class PayDownFrame;
 class PhoneNumber;
 class SSN;
 class ZipCode;
-class clsAS400Query;
 
 // The attorney editor: one address of one attorney (a LAWADR row, keyed by registration number
 // and address number) added ("*ADD"), changed ("*UPDATE") or only looked at ("*VIEW").
@@ -40,19 +41,20 @@ class clsAS400Query;
 // update. After the window has closed, AttorneyRegis and AttorneyName hold the last record saved
 // (or what was handed in).
 //
-// The "changed" flag is the Enabled state of Save: every closing path (Save, Cancel, Escape, the
-// close box, the unload timer, a deletion) asks "Discard changes?" while it is enabled. A
-// database error is shown and closes the window at the next tick of the unload timer; so does a
-// record that is no longer there, without a message. In view mode nothing can be saved: Save
-// stays disabled whatever is touched.
-class frmEdit : public QDialog {
+// Its life cycle is the suite windows' (SuiteForm). The "changed" flag is the Enabled state of
+// Save: every closing path (Save, Cancel, Escape, the close box, the unload timer, a deletion)
+// asks "Discard changes?" while it is enabled. A database error is shown and closes the window
+// once the box is answered (through that question); so does a record that is no longer there,
+// without a message. A save or deletion whose transaction cannot begin writes nothing and keeps
+// the window with Save offered again. In view mode nothing can be saved: Save stays disabled
+// whatever is touched. The window opens where it was last closed.
+class frmEdit : public SuiteForm {
     Q_OBJECT
     Q_PROPERTY(qint32 AttorneyRegis READ AttorneyRegis WRITE setAttorneyRegis)
     Q_PROPERTY(qint16 AttorneyAddressNo READ AttorneyAddressNo WRITE setAttorneyAddressNo)
     Q_PROPERTY(QString AttorneyName READ AttorneyName WRITE setAttorneyName)
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
     Q_PROPERTY(QString EditMode READ EditMode WRITE setEditMode)
-    Q_PROPERTY(qint32 ParentHandle READ ParentHandle WRITE setParentHandle)
 
 public:
     static const char* const kAdd;     // "*ADD"
@@ -73,9 +75,6 @@ public:
     void setUserID(const QString& userID);
     QString EditMode() const { return editMode_; }
     void setEditMode(const QString& mode) { editMode_ = mode; }
-    // The host's window handle, handed on to the mail slot. The first setting loads the window.
-    qint32 ParentHandle() const { return parentHandle_; }
-    void setParentHandle(qint32 handle);
 
     // Looks the address up on adoLAWADR, which stays on the row found. AddressNo 0 finds the
     // registration number's first address (as the database returns them) and sets AddressNo to
@@ -109,8 +108,6 @@ public:
     QString LoadedFirm() const { return loadedFirm_; }
     QString LoadedEmail() const { return loadedEmail_; }
 
-    bool isLoaded() const { return loaded_; }
-    bool isUnloaded() const { return unloaded_; }
     bool NameFormatOverridden() const;
 
     // The controls, named as on the screen.
@@ -142,7 +139,6 @@ public:
     QPushButton* cmdDelete() const { return cmdDelete_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QLabel* lblStatus() const { return lblStatus_; }
-    QTimer* tmrUnload() const { return tmrUnload_; }
     MailSlot* mailslot() const { return mailslot_; }
 
     // The service objects (null before load and after unload).
@@ -151,25 +147,17 @@ public:
     clsAS400Query* adoPAYMNT() const { return adoPAYMNT_; }
     clsAS400Query* adoARYSEC() const { return adoARYSEC_; }
 
-public slots:
-    // Every closing (accept, reject, Escape, the close box) runs Form_QueryUnload first.
-    void done(int result) override;
-
 protected:
-    void setVisible(bool visible) override;
+    void Form_Load() override;
+    void parentHandleChanged(qint32 handle) override;
 
 private:
     void buildScreen();
-    void Form_Load();
-    void Form_Activate();
-    void Form_QueryUnload(bool& Cancel);
-    void Form_Unload();
-    void tmrUnload_Timer();
+    // The narrow view the editor's units get of the window.
+    AttorneyEntries entries();
     void cmdSave_Click();
     void cmdCancel_Click();
     void cmdDelete_Click();
-    void query_Error(clsAS400Query* query);
-    clsAS400Query* createQuery(const char* name);
     void takeSaved(qint32 regis, const QString& name, qint16 number);
 
     AlphaMericBox* txtLAWRGS_;
@@ -200,13 +188,13 @@ private:
     QPushButton* cmdDelete_;
     QPushButton* cmdCancel_;
     QLabel* lblStatus_;
-    QTimer* tmrUnload_;
     MailSlot* mailslot_;
 
-    clsAS400Query* adoLAWADR_ = nullptr;
-    clsAS400Query* adoMASTER_ = nullptr;
-    clsAS400Query* adoPAYMNT_ = nullptr;
-    clsAS400Query* adoARYSEC_ = nullptr;
+    // Made at load, released at unload.
+    QPointer<clsAS400Query> adoLAWADR_;
+    QPointer<clsAS400Query> adoMASTER_;
+    QPointer<clsAS400Query> adoPAYMNT_;
+    QPointer<clsAS400Query> adoARYSEC_;
 
     std::unique_ptr<AttorneyValidation> validation_;
     std::unique_ptr<AttorneyFieldInput> fieldInput_;
@@ -218,18 +206,12 @@ private:
     QString attorneyName_;
     QString userID_;
     QString editMode_;
-    qint32 parentHandle_ = 0;
 
     qint16 loadedBondYear_ = 0;
     QString loadedBondType_;
     qint32 loadedBondSeq_ = 0;
     QString loadedFirm_;
     QString loadedEmail_;
-
-    bool loaded_ = false;
-    bool unloaded_ = false;
-    bool activated_ = false;
-    bool positionRestored_ = false;
 };
 
 }  // namespace zanto

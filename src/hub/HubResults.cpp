@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <iterator>
 
 #include "core/format/Formatting.h"
+#include "core/hub/HubStatements.h"
 #include "data/clsAS400Query.h"
 #include "frmHub.h"
 #include "ui/forms/MessageBox.h"
@@ -40,7 +40,6 @@ constexpr GridColumn kColumns[] = {
     {"LAWADT", "Last\nAppointed", 1125, Right, DataTypeDate, false},
     {"LAWEML", "Email", 1440, General, DataTypeString, false},
 };
-constexpr int kColumnCount = int(std::size(kColumns));
 
 }  // namespace
 
@@ -149,7 +148,7 @@ void frmHub::LoadResults(const QString& Statement, const QVariantList& Parameter
 }
 
 void frmHub::cmdShowAppointedCounsel_Click() {
-    LoadResults(QStringLiteral("Select * From LEXLIB.LAWADR Where LAWADT>0 Order By LAWADT"));
+    LoadResults(HubStatements::AppointedCounsel());
 }
 
 void frmHub::grd_Click() {

@@ -49,6 +49,12 @@ void frmHub::tabSearch_Click(int) {
     mnuAppToolsEMailAll_->setEnabled(false);
 }
 
+void frmHub::SearchByName(const QString& Name) {
+    tabSearch_->setCurrentIndex(1);
+    txtLAWNAM_->setText(Name);
+    cmdSearch_[1]->click();
+}
+
 void frmHub::cmdSearch_Click(int Index) {
     switch (Index) {
         case 0: {

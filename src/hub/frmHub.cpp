@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/security/SecurityStatements.h"
+#include "core/settings/SettingsKeys.h"
 #include "data/clsAS400Query.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
@@ -30,23 +32,12 @@ namespace zanto {
 
 namespace {
 
-const QString kCompany = QStringLiteral("Velnor Vudirovido, Ltd");
-const QString kComponent = QStringLiteral("ZANTOAttorney");
-const QString kLastTab = QStringLiteral("LastTab");
-const QString kAutoRefreshKey = QStringLiteral("mnuAppEditPreferencesAutoRefresh");
-const QString kSequenceKey = QStringLiteral("mnuAppViewSequence");
-
-// The settings section of a window: its name without the first three characters.
-QString sectionOf(const QWidget* form) {
-    return form->objectName().mid(3);
+bool readBool(const QSettings& settings, const settings::Key& key) {
+    return key.read(settings) == QLatin1String(settings::kTrue);
 }
 
-bool readBool(QSettings& settings, const QString& key) {
-    return settings.value(key, QStringLiteral("False")).toString() == QLatin1String("True");
-}
-
-QString boolText(bool b) {
-    return b ? QStringLiteral("True") : QStringLiteral("False");
+void writeBool(QSettings& settings, const settings::Key& key, bool b) {
+    settings.setValue(key.key(), QLatin1String(b ? settings::kTrue : settings::kFalse));
 }
 
 bool usable(QTabWidget* tab, int index) {
@@ -199,12 +190,13 @@ void frmHub::buildMenus() {
     QMenu* preferences = edit->addMenu(tr("&Preferences"));
     preferences->setObjectName(QStringLiteral("mnuAppEditPreferences"));
     mnuAppEditPreferencesAutoRefresh_ = preferences->addAction(tr("&Auto Refresh"));
-    mnuAppEditPreferencesAutoRefresh_->setObjectName(kAutoRefreshKey);
+    mnuAppEditPreferencesAutoRefresh_->setObjectName(
+        QStringLiteral("mnuAppEditPreferencesAutoRefresh"));
     mnuAppEditPreferencesAutoRefresh_->setCheckable(true);
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("mnuAppView"));
     mnuAppViewSequence_ = view->addAction(tr("Sequence"));
-    mnuAppViewSequence_->setObjectName(kSequenceKey);
+    mnuAppViewSequence_->setObjectName(QStringLiteral("mnuAppViewSequence"));
     mnuAppViewSequence_->setCheckable(true);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->setObjectName(QStringLiteral("mnuAppTools"));
@@ -253,7 +245,7 @@ void frmHub::Form_Load() {
     connect(adoLAWADR_, &clsAS400Query::Error, this, &frmHub::adoLAWADR_Error);
     connect(adoARYSEC_, &clsAS400Query::Error, this, &frmHub::adoARYSEC_Error);
 
-    adoARYSEC_->Execute(QStringLiteral("Select * From LEXLIB.ARYSEC Where SECUSR=?"), {userID_});
+    adoARYSEC_->Execute(SecurityStatements::UserRights(), {userID_});
     canUpdate_ =
         !adoARYSEC_->EOF() &&
         adoARYSEC_->FieldValue(QStringLiteral("SECF50")).toString().trimmed() == QLatin1String("Y");
@@ -264,10 +256,10 @@ void frmHub::Form_Load() {
         mnuPopUpdateRegis_->setVisible(false);
     }
     SetGridDefaultColors(grd_, false);
-    QSettings settings(kCompany, kComponent);
-    settings.beginGroup(sectionOf(this));
-    mnuAppEditPreferencesAutoRefresh_->setChecked(readBool(settings, kAutoRefreshKey));
-    mnuAppViewSequence_->setChecked(readBool(settings, kSequenceKey));
+    QSettings settings = settings::applicationSettings();
+    settings.beginGroup(settings::sectionOf(this));
+    mnuAppEditPreferencesAutoRefresh_->setChecked(readBool(settings, settings::kAutoRefresh));
+    mnuAppViewSequence_->setChecked(readBool(settings, settings::kSequenceView));
     ApplySequenceView();
     // The window may be made narrower and taller, never wider than it opened.
     maxWidth_ = width();
@@ -278,7 +270,8 @@ void frmHub::Form_Load() {
 void frmHub::tmrOneTimeProcessing_Timer() {
     tmrOneTimeProcessing_->stop();
     if (startTab_ < 1) {
-        if (!RestoreLastTab(this, tabSearch_, 0))
+        if (!RestoreLastTab(this, tabSearch_,
+                            QString::fromLatin1(settings::kLastTab.defaultValue).toInt()))
             tabSearch_Click(tabSearch_->currentIndex());
     } else {
         const int before = tabSearch_->currentIndex();
@@ -310,10 +303,10 @@ void frmHub::Form_Unload() {
     tmrOneTimeProcessing_->stop();
     tmrPopupMenu_->stop();
     SaveLastTab(this, tabSearch_);
-    QSettings settings(kCompany, kComponent);
-    settings.beginGroup(sectionOf(this));
-    settings.setValue(kAutoRefreshKey, boolText(mnuAppEditPreferencesAutoRefresh_->isChecked()));
-    settings.setValue(kSequenceKey, boolText(mnuAppViewSequence_->isChecked()));
+    QSettings settings = settings::applicationSettings();
+    settings.beginGroup(settings::sectionOf(this));
+    writeBool(settings, settings::kAutoRefresh, mnuAppEditPreferencesAutoRefresh_->isChecked());
+    writeBool(settings, settings::kSequenceView, mnuAppViewSequence_->isChecked());
     adoLAWADR_->CloseQuery();
     adoARYSEC_->CloseQuery();
     delete adoLAWADR_;
@@ -422,10 +415,11 @@ void frmHub::setHourglass(bool on) {
 
 bool frmHub::RestoreLastTab(QWidget* Form, QTabWidget* Tab, int Default) {
     const int before = Tab->currentIndex();
-    QSettings settings(kCompany, kComponent);
-    settings.beginGroup(sectionOf(Form));
+    QSettings settings = settings::applicationSettings();
+    settings.beginGroup(settings::sectionOf(Form));
     bool ok = false;
-    int value = settings.value(kLastTab, QString::number(Default)).toString().toShort(&ok);
+    int value =
+        settings.value(settings::kLastTab.key(), QString::number(Default)).toString().toShort(&ok);
     if (!ok)
         value = Default;
     if (!usable(Tab, value)) {
@@ -441,9 +435,9 @@ bool frmHub::RestoreLastTab(QWidget* Form, QTabWidget* Tab, int Default) {
 }
 
 void frmHub::SaveLastTab(QWidget* Form, QTabWidget* Tab) {
-    QSettings settings(kCompany, kComponent);
-    settings.beginGroup(sectionOf(Form));
-    settings.setValue(kLastTab, QString::number(Tab->currentIndex()));
+    QSettings settings = settings::applicationSettings();
+    settings.beginGroup(settings::sectionOf(Form));
+    settings.setValue(settings::kLastTab.key(), QString::number(Tab->currentIndex()));
 }
 
 bool frmHub::SelectUsableTab(QTabWidget* Tab, int FromIndex, int ToIndex, int StepBy) {

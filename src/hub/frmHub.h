@@ -83,6 +83,8 @@ public:
     void cmdSearch_Click(int Index);
     void tabSearch_Click(int PreviousTab);
     void RefreshSearch();
+    // A name search as a clerk makes it: the name tab chosen, the name entered, Search pressed.
+    void SearchByName(const QString& Name);
 
     // The result grid.
     void LoadResults(const QString& Statement, const QVariantList& Parameters = {});

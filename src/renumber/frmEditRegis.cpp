@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "api/clsDefaultProsecutors.h"
+#include "core/lookup/AttorneyLookupStatements.h"
 #include "core/renumber/RegisApply.h"
 #include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
@@ -25,6 +26,7 @@
 #include "ui/controls/MailSlot.h"
 #include "ui/controls/ProgressBar.h"
 #include "ui/forms/MessageBox.h"
+#include "ui/forms/WaitCursor.h"
 #include "ui/grid/GridColors.h"
 #include "ui/grid/GridFunctions.h"
 #include "ui/grid/VSFlexGrid.h"
@@ -49,14 +51,13 @@ const char* const kCaption = "Change Attorney Registration ";
 }  // namespace
 
 frmEditRegis::frmEditRegis(QWidget* parent)
-    : QDialog(parent),
+    : SuiteForm(parent),
       grd_(new VSFlexGrid(this)),
       cboAttorneys_(new ComboBox(this)),
       chkDeleteAttorney_(new CheckBox(this)),
       cmdSave_(new QPushButton(tr("Save"), this)),
       cmdExit_(new QPushButton(tr("Exit"), this)),
       prgBar_(new ProgressBar(this)),
-      tmrUnload_(new QTimer(this)),
       mailslot_(new MailSlot(this)) {
     setObjectName(QStringLiteral("frmEditRegis"));
     grd_->setObjectName(QStringLiteral("grd"));
@@ -65,7 +66,6 @@ frmEditRegis::frmEditRegis(QWidget* parent)
     cmdSave_->setObjectName(QStringLiteral("cmdSave"));
     cmdExit_->setObjectName(QStringLiteral("cmdExit"));
     prgBar_->setObjectName(QStringLiteral("prgBar"));
-    tmrUnload_->setObjectName(QStringLiteral("tmrUnload"));
     mailslot_->setObjectName(QStringLiteral("mailslot"));
     setWindowTitle(QString::fromLatin1(kCaption));
 
@@ -79,11 +79,8 @@ frmEditRegis::frmEditRegis(QWidget* parent)
     grd_->setVisible(false);
 
     // The attorney picker edits the New Name cells in place; it is not shown otherwise.
-    cboAttorneys_->setSetting(
-        QStringLiteral("recordsource"),
-        QStringLiteral("Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From "
-                       "LEXLIB.LAWIDX Where LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By "
-                       "LAWNAM,LAWRGS"));
+    cboAttorneys_->setSetting(QStringLiteral("recordsource"),
+                              AttorneyLookupStatements::ByNameSource());
     cboAttorneys_->setSetting(QStringLiteral("maxlength"), 35);
     cboAttorneys_->setSetting(QStringLiteral("datafieldtodisplay"), 1);
     cboAttorneys_->hide();
@@ -94,10 +91,6 @@ frmEditRegis::frmEditRegis(QWidget* parent)
     cmdSave_->setEnabled(false);
     cmdSave_->setAutoDefault(false);
     cmdExit_->setAutoDefault(false);
-
-    // It fires again until the window can close (no box of the running handler is open).
-    tmrUnload_->setSingleShot(false);
-    tmrUnload_->setInterval(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkDeleteAttorney_);
@@ -134,20 +127,12 @@ frmEditRegis::frmEditRegis(QWidget* parent)
     connect(cboAttorneys_, &ComboBox::EditDone, this, &frmEditRegis::cboAttorneys_EditDone);
     connect(cmdSave_, &QPushButton::clicked, this, &frmEditRegis::cmdSave_Click);
     connect(cmdExit_, &QPushButton::clicked, this, &frmEditRegis::cmdExit_Click);
-    connect(tmrUnload_, &QTimer::timeout, this, &frmEditRegis::tmrUnload_Timer);
 }
 
-frmEditRegis::~frmEditRegis() {
-    Form_Unload();
-}
+frmEditRegis::~frmEditRegis() = default;
 
-void frmEditRegis::setParentHandle(qint32 handle) {
-    parentHandle_ = handle;
+void frmEditRegis::parentHandleChanged(qint32 handle) {
     mailslot_->setParentHandle(handle);
-    if (!loaded_) {
-        loaded_ = true;
-        Form_Load();
-    }
 }
 
 int frmEditRegis::Column(const char* key) const {
@@ -161,37 +146,31 @@ void frmEditRegis::Form_Load() {
     setWindowTitle(QStringLiteral("PC/TELO - ") + QString::fromLatin1(kCaption) +
                    QStringLiteral(" - ") + QString::number(oldRegis_));
     SetGridDefaultColors(grd_, true);
-    adoMASTER = new clsAS400Query(this);
-    adoMASTER->setObjectName(QStringLiteral("adoMASTER"));
-    connect(adoMASTER, &clsAS400Query::Error, this,
-            [this](qint32&, QString&) { adoMASTER_Error(); });
-    DefaultProsecutors = new clsDefaultProsecutors(this);
-    connect(DefaultProsecutors, &clsDefaultProsecutors::Error, this,
-            [this](qint32& number, QString& text) { DefaultProsecutors_Error(number, text); });
+    adoMASTER_ = createService("adoMASTER");
+    DefaultProsecutors_ = watchErrors(new clsDefaultProsecutors(this));
     cboAttorneys_->setGrid(grd_);
     cboAttorneys_->setSetting(
         QStringLiteral("headercaptions"),
         QStringLiteral("Regis.\tAttorney\tActive\tStreet 1\tStreet 2\tCity\tState\tZip"));
     grd_->setVisible(true);
     if (!LoadAffectedRecords())
-        tmrUnload_->start();
+        scheduleUnload();
     chkDeleteAttorney_->setEnabled(false);
 }
 
 bool frmEditRegis::LoadAffectedRecords() {
-    loading_ = true;
-    loadFailed_ = false;
+    const PhaseScope loading(this, Phase::Loading);
     BeginGridLoad(this, grd_, false, true, false);
     const int typeCol = Column("RCDTYP");
     const int countCol = Column("RCDCNT");
-    adoMASTER->Execute(PreviewStatement(), {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
-    const bool found = !adoMASTER->EOF();
+    adoMASTER_->Execute(PreviewStatement(), {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
+    const bool found = !adoMASTER_->EOF();
     const QChar tab(u'\t');
-    while (!adoMASTER->EOF() && !loadFailed_) {
-        const QString type = adoMASTER->FieldValue(QStringLiteral("RCDTYP")).toString();
-        const QVariant regis = adoMASTER->FieldValue(QStringLiteral("MASATR"));
-        const QString name = adoMASTER->FieldValue(QStringLiteral("MASATY")).toString();
-        const qint64 count = adoMASTER->FieldValue(QStringLiteral("RCDCNT")).toLongLong();
+    while (!adoMASTER_->EOF() && !lastLoadFailed()) {
+        const QString type = adoMASTER_->FieldValue(QStringLiteral("RCDTYP")).toString();
+        const QVariant regis = adoMASTER_->FieldValue(QStringLiteral("MASATR"));
+        const QString name = adoMASTER_->FieldValue(QStringLiteral("MASATY")).toString();
+        const qint64 count = adoMASTER_->FieldValue(QStringLiteral("RCDCNT")).toLongLong();
         const QString key = GroupKey(regis, name);
         const int row = grd_->FindRow(key);
         if (row >= grd_->FixedRows()) {
@@ -204,11 +183,11 @@ bool frmEditRegis::LoadAffectedRecords() {
                           QString::number(regis.toLongLong()) + tab + name);
             grd_->setRowData(grd_->Rows() - 1, key);
         }
-        adoMASTER->MoveNext();
+        adoMASTER_->MoveNext();
     }
-    adoMASTER->CloseQuery();
+    adoMASTER_->CloseQuery();
     // After a failed statement the error has been shown; an empty preview is not reported too.
-    EndGridLoad(this, grd_, !loadFailed_, true, true);
+    EndGridLoad(this, grd_, !lastLoadFailed(), true, true);
     if (grd_->Rows() > grd_->FixedRows()) {
         // The picked attorneys read in the grid's own colour, apart from what was found; the
         // clerk starts on the first row's New Name, where typing opens the attorney picker.
@@ -216,52 +195,11 @@ bool frmEditRegis::LoadAffectedRecords() {
                       grd_->Rows() - 1, Column("NEWRGS"), QVariant());
         grd_->Select(grd_->FixedRows(), Column("NEWNAM"));
     }
-    loading_ = false;
-    return found && !loadFailed_;
+    return found && !lastLoadFailed();
 }
 
 void frmEditRegis::cmdExit_Click() {
     close();
-}
-
-void frmEditRegis::tmrUnload_Timer() {
-    // A box of the running handler is still open: close once it is done.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
-        return;
-    tmrUnload_->stop();
-    done(QDialog::Rejected);
-}
-
-void frmEditRegis::done(int result) {
-    QDialog::done(result);
-    Form_Unload();
-}
-
-void frmEditRegis::Form_Unload() {
-    if (unloaded_ || !loaded_)
-        return;
-    unloaded_ = true;
-    tmrUnload_->stop();
-    delete adoMASTER;
-    adoMASTER = nullptr;
-    delete DefaultProsecutors;
-    DefaultProsecutors = nullptr;
-}
-
-void frmEditRegis::adoMASTER_Error() {
-    adoMASTER->ShowError(this);
-    if (loading_)
-        loadFailed_ = true;
-    if (saving_)
-        saveFailed_ = true;
-    tmrUnload_->start();
-}
-
-void frmEditRegis::DefaultProsecutors_Error(qint32 number, const QString& text) {
-    ErrorPresenter::present(this, number, text);
-    if (saving_)
-        saveFailed_ = true;
-    tmrUnload_->start();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,7 +276,7 @@ void frmEditRegis::cboAttorneys_EditDone() {
 
 void frmEditRegis::grd_CellChanged(int Row, int Col) {
     Q_UNUSED(Row);
-    if (Col == Column("NEWRGS") && !loading_)
+    if (Col == Column("NEWRGS") && phase() != Phase::Loading)
         UpdateDeleteOption();
 }
 
@@ -369,29 +307,27 @@ void frmEditRegis::ApplyRecordType(int Row, const QString& RecordType) {
     if (!update)
         return;
     prgBar_->setText(update->ProgressText);
-    adoMASTER->Execute(update->Statement, update->Params);
+    adoMASTER_->Execute(update->Statement, update->Params);
 }
 
 void frmEditRegis::cmdSave_Click() {
-    if (!adoMASTER)
+    if (!adoMASTER_)
         return;
-    // The bar covers Exit while the run lasts.
-    prgBar_->ShowAt(grd_->Rows() - grd_->FixedRows(), cmdExit_);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    saving_ = true;
-    saveFailed_ = false;
     bool deleted = false;
     {
+        // The bar covers Exit while the run lasts.
+        prgBar_->ShowAt(grd_->Rows() - grd_->FixedRows(), cmdExit_);
+        const WaitCursor hourglass;
+        const PhaseScope saving(this, Phase::Saving);
         DatabaseTransaction transaction;
-        if (!transaction.isActive()) {
-            transaction.ShowError(this);
-            saveFailed_ = true;
+        if (!transaction.began(this)) {
+            markSaveFailed();  // nothing was written; the window stays for another try
         } else if (!Database::serialise(Database::SerialLock::CaseNames, 0)) {
             // Renames of case rows queue behind each other (see the editor's name cascade).
             ErrorPresenter::present(this, Database::lastFailure());
-            saveFailed_ = true;
+            markSaveFailed();
         }
-        for (int r = grd_->FixedRows(); r < grd_->Rows() && !saveFailed_; ++r) {
+        for (int r = grd_->FixedRows(); r < grd_->Rows() && !lastSaveFailed(); ++r) {
             const RenumberRow row{grd_->TextMatrix(r, Column("RCDTYP")),
                                   qint32(grd_->ValueMatrix(r, Column("OLDRGS"))),
                                   grd_->TextMatrix(r, Column("OLDNAM")),
@@ -400,46 +336,44 @@ void frmEditRegis::cmdSave_Click() {
             if (IsRowChanged(row)) {
                 for (const QString& code : RecordTypeCodes(row.RecordTypes)) {
                     ApplyRecordType(r, code);
-                    if (saveFailed_)
+                    if (lastSaveFailed())
                         break;
                 }
-                if (!saveFailed_)
-                    DefaultProsecutors->ReNumber(row.OldRegis, 0, row.NewRegis, 0);
+                if (!lastSaveFailed())
+                    DefaultProsecutors_->ReNumber(row.OldRegis, 0, row.NewRegis, 0);
             }
             prgBar_->setValue(prgBar_->Value() + 1);
         }
 
-        if (!saveFailed_ && chkDeleteAttorney_->isChecked()) {
-            adoMASTER->Execute(ReferenceCountStatement(),
-                               {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
-            while (!adoMASTER->EOF()) {
-                if (adoMASTER->FieldValue(QStringLiteral("RCDCNT")).toLongLong() > 0) {
+        if (!lastSaveFailed() && chkDeleteAttorney_->isChecked()) {
+            adoMASTER_->Execute(ReferenceCountStatement(),
+                                {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
+            while (!adoMASTER_->EOF()) {
+                if (adoMASTER_->FieldValue(QStringLiteral("RCDCNT")).toLongLong() > 0) {
                     chkDeleteAttorney_->setValue(false);
                     break;
                 }
-                adoMASTER->MoveNext();
+                adoMASTER_->MoveNext();
             }
-            adoMASTER->CloseQuery();
-            if (!saveFailed_ && chkDeleteAttorney_->isChecked()) {
-                DefaultProsecutors->Delete(oldRegis_, 0);
-                if (!saveFailed_)
-                    deleted = adoMASTER->Execute(DeleteAttorneyStatement(), {oldRegis_}) > 0 &&
-                              !saveFailed_;
+            adoMASTER_->CloseQuery();
+            if (!lastSaveFailed() && chkDeleteAttorney_->isChecked()) {
+                DefaultProsecutors_->Delete(oldRegis_, 0);
+                if (!lastSaveFailed())
+                    deleted = adoMASTER_->Execute(DeleteAttorneyStatement(), {oldRegis_}) > 0 &&
+                              !lastSaveFailed();
             }
         }
 
-        if (!saveFailed_ && !transaction.commit()) {
-            transaction.ShowError(this);
-            saveFailed_ = true;
-            tmrUnload_->start();
+        if (!lastSaveFailed() && !transaction.committed(this)) {
+            markSaveFailed();
+            scheduleUnload();
         }
         // Leaving the block rolls back whatever a failed run has written.
+        prgBar_->hide();
     }
-    saving_ = false;
-    QApplication::restoreOverrideCursor();
-    prgBar_->hide();
-    if (saveFailed_)
-        return;  // the error has been shown; the unload timer closes the window
+    if (lastSaveFailed())
+        return;  // the error has been shown; the unload timer closes the window unless the
+                 // transaction could not begin
 
     if (deleted)
         MessageBox::show(this, QStringLiteral("Attorney record has been deleted."),

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/settings/SettingsKeys.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/grid/VSFlexGrid.h"
 
@@ -132,9 +133,9 @@ QString PrintPdfFile() {
     const QString fromEnvironment = qEnvironmentVariable("ZANTO_PRINT_PDF");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
-                             QStringLiteral("ZANTOAttorney"));
-    return settings.value(QStringLiteral("Print/PDF")).toString();
+    QSettings settings = settings::applicationSettings();
+    settings.beginGroup(QLatin1String(settings::kPrintSection));
+    return settings::kPrintPdf.read(settings);
 }
 
 bool ChoosePrinter(QPrinter& printer, QWidget* parent) {

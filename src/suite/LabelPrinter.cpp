@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "GridPrinter.h"
+#include "core/suite/LabelStatements.h"
 #include "data/clsAS400Query.h"
 #include "ui/forms/MessageBox.h"
 
@@ -144,12 +145,6 @@ QStringList LabelPrinter::AddressLines(const QString& Name, const QString& Stree
 
 QPrinterLabelPrinter::QPrinterLabelPrinter(QWidget* parent) : parent_(parent) {}
 
-QString QPrinterLabelPrinter::LabelStatement() {
-    return QStringLiteral(
-        "Select LAWNAM,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,'','' From LEXLIB/LAWADR Where "
-        "LAWRGS=? And LAWNUM=?");
-}
-
 void QPrinterLabelPrinter::PrintEnvelope(const QString& Name, const QString& Street1,
                                          const QString& Street2, const QString& City,
                                          const QString& State, qint32 Zip) {
@@ -174,7 +169,7 @@ void QPrinterLabelPrinter::PrintLabels(const QList<LabelAddress>& Addresses) {
         QObject::connect(&query, &clsAS400Query::Error, &query,
                          [&failed](qint32&, QString&) { failed = true; });
         for (const LabelAddress& address : Addresses) {
-            query.Execute(LabelStatement(), {address.Regis, address.AddressNo});
+            query.Execute(LabelStatements::LabelAddress(), {address.Regis, address.AddressNo});
             if (failed) {
                 query.ShowError(parent_);
                 return;

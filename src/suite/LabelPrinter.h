@@ -79,8 +79,6 @@ public:
                        const QString& City, const QString& State, qint32 Zip) override;
     void PrintLabels(const QList<LabelAddress>& Addresses) override;
 
-    // The statement PrintLabels runs per address, with LAWRGS and LAWNUM bound.
-    static QString LabelStatement();
     // Paints on a printer that is already set up; return the number of pages printed.
     static int RenderEnvelope(QPrinter& printer, const QStringList& lines);
     static int RenderLabels(QPrinter& printer, const QList<QStringList>& labels);

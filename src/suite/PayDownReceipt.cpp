@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/format/Formatting.h"
+#include "core/suite/DepositStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
@@ -25,21 +26,6 @@ PayDownReceipt::Factory& installedFactory() {
     static PayDownReceipt::Factory factory;
     return factory;
 }
-
-const QString kNextSequence = QStringLiteral(
-    "Select IfNull(Max(PAYSEQ),0) As MAXSEQ From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=?");
-// An account typed on an attorney before its first deposit keeps its number as well.
-const QString kNextAccountSequence = QStringLiteral(
-    "Select IfNull(Max(LAWBNDSEQ),0) As MAXSEQ From LEXLIB.LAWADR Where LAWBNDYER=? And "
-    "LAWBNDTYP=?");
-const QString kNextPayment = QStringLiteral(
-    "Select IfNull(Max(PAYNUM),0) As MAXNUM From LEXLIB.PAYMNT Where PAYYER=? And PAYTYP=? And "
-    "PAYSEQ=? And PAYLTP=? And PAYLIT=?");
-const QString kNextReceipt =
-    QStringLiteral("Select IfNull(Max(PAYRNO),0) As MAXRNO From LEXLIB.PAYMNT");
-const QString kInsertDeposit = QStringLiteral(
-    "Insert Into LEXLIB.PAYMNT (PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,PAYNUM,PAYPDT,PAYRNO,"
-    "PAYTOT,PAYNAM,PAYRDT,PAYUSR) Values(?,?,?,?,?,'B',?,?,?,?,?,0,?)");
 
 // Two clerks taking a deposit at the same moment may read the same numbers; the second one then
 // numbers again. Bounded, so that a key refused for another reason cannot loop.
@@ -174,8 +160,7 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
     const QString litigant = code2(litigantType);
     const qint32 today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
     DatabaseTransaction transaction;
-    if (!transaction.isActive()) {
-        transaction.ShowError(parent);
+    if (!transaction.began(parent)) {
         return false;
     }
     // Clerks' deposits take their payment, account and receipt numbers one after the other.
@@ -190,22 +175,23 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
     for (int attempt = 1;; ++attempt) {
         if (newAccount) {
             accountYear = static_cast<qint16>(QDate::currentDate().year());
-            const qint32 paid =
-                maxOf(kNextSequence, {accountYear, accountType}, QStringLiteral("MAXSEQ"));
-            const qint32 held =
-                maxOf(kNextAccountSequence, {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+            const qint32 paid = maxOf(DepositStatements::HighestPaymentSequence(),
+                                      {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+            const qint32 held = maxOf(DepositStatements::HighestAccountSequence(),
+                                      {accountYear, accountType}, QStringLiteral("MAXSEQ"));
             accountSequence = std::max(paid, held) + 1;
         }
         const qint32 payment =
-            maxOf(kNextPayment,
+            maxOf(DepositStatements::HighestPaymentNumber(),
                   {accountYear, accountType, accountSequence, litigant, litigantNumber},
                   QStringLiteral("MAXNUM")) +
             1;
-        receipt = maxOf(kNextReceipt, {}, QStringLiteral("MAXRNO")) + 1;
+        receipt =
+            maxOf(DepositStatements::HighestReceiptNumber(), {}, QStringLiteral("MAXRNO")) + 1;
         if (failed)
             break;
         DatabaseTransaction savepoint;
-        query.Execute(kInsertDeposit,
+        query.Execute(DepositStatements::InsertDeposit(),
                       {accountYear, accountType, accountSequence, litigant, litigantNumber, payment,
                        today, receipt, amount, payorName.left(35), userID});
         if (!failed) {
@@ -223,8 +209,7 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
         query.ShowError(parent);
         return false;
     }
-    if (!transaction.commit()) {
-        transaction.ShowError(parent);
+    if (!transaction.committed(parent)) {
         return false;
     }
     year = accountYear;

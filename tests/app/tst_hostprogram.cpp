@@ -224,6 +224,8 @@ private slots:
         const Run r = runHost({"default-prosecutor", "get", "TR"}, env);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("0\n"));
+        // Written out rather than taken from core/settings/SettingsKeys.h: the place the README
+        // gives, where every clerk's file and settings already are.
         QVERIFY(QFile::exists(home.filePath(
             QStringLiteral("Velnor Vudirovido, Ltd/ZANTOAttorney/zantoattorney.db"))));
     }

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include "core/editor/AddressLoadStatements.h"
+#include "core/editor/PayDownStatements.h"
+#include "core/lookup/AttorneyLookupStatements.h"
 #include "core/lookup/LookupSettings.h"
 #include "core/lookup/LookupStatement.h"
 
@@ -10,12 +13,8 @@ using namespace zanto;
 
 namespace {
 
-const char* const kByName =
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
-    "LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By LAWNAM,LAWRGS";
-const char* const kByNumber =
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWADR Where "
-    "LAWRGS= &TEXT  And LAWNUM = 1 Order By LAWRGS";
+const QString kByName = AttorneyLookupStatements::ByNameSource();
+const QString kByNumber = AttorneyLookupStatements::ByRegisSource();
 
 }  // namespace
 
@@ -66,10 +65,8 @@ private slots:
         QTest::newRow("empty number runs nothing")
             << kByNumber << "" << false << byNumberSql << QVariantList{};
         QTest::newRow("fixed list runs as written")
-            << "Select STACOD,STADSC From LEXLIB.ARYSTA Where STACTR='US' Order By STACOD"
-            << "IL" << true
-            << "Select STACOD,STADSC From LEXLIB.ARYSTA Where STACTR='US' Order By STACOD"
-            << QVariantList{};
+            << AddressLoadStatements::StateListSource() << "IL" << true
+            << AddressLoadStatements::StateListSource() << QVariantList{};
         QTest::newRow("both forms in one statement, in marker order")
             << "Select A From LEXLIB.T Where B = &TEXT Or C Like '&TEXT%'"
             << "7" << true << "Select A From LEXLIB.T Where B = ? Or C Like ? Escape '!'"
@@ -125,13 +122,10 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("plain columns")
-            << QString::fromLatin1(kByName) << QStringList{"LAWRGS", "LAWNAM", "LAWACT", "LAWST1",
-                                                           "LAWST2", "LAWCTY", "LAWSTA", "LAWZIP"};
+            << kByName << QStringList{"LAWRGS", "LAWNAM", "LAWACT", "LAWST1",
+                                      "LAWST2", "LAWCTY", "LAWSTA", "LAWZIP"};
         QTest::newRow("expressions named with As, commas inside calls and literals")
-            << "Select PAYYER,PAYTYP,PAYSEQ,PAYLTP,PAYLIT,PAYTRN,PAYNUM, Substr(Digits "
-               "(PAYPDT),5,2) Concat '/' Concat Substr(Digits (PAYPDT) , 7, 2) Concat '/' Concat "
-               "Substr(Digits (PAYPDT),1,4) As PAYPDT,PAYRNO,'$' Concat Char(Decimal(PAYTOT,9,2)) "
-               "As PAYTOT,PAYNAM From LEXLIB.PAYMNT Where PAYNAM Like '&TEXT%' And PAYTYP='NS'"
+            << PayDownStatements::PayorLookupSource()
             << QStringList{"PAYYER", "PAYTYP", "PAYSEQ", "PAYLTP", "PAYLIT", "PAYTRN",
                            "PAYNUM", "PAYPDT", "PAYRNO", "PAYTOT", "PAYNAM"};
         QTest::newRow("qualified column, distinct, quoted name, unnamed expression")

@@ -6,8 +6,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "CourtFixtures.h"
 #include "TestDatabase.h"
 #include "api/clsDefaultProsecutors.h"
+#include "core/editor/AttorneyImportStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
@@ -30,11 +32,7 @@ private slots:
         clsAS400Query q;
         QStringList errors;
         connect(&q, &clsAS400Query::Error, [&errors](qint32&, QString& t) { errors << t; });
-        QCOMPARE(q.Execute(QStringLiteral(
-                               "Insert Into LEXLIB.LAWADR (LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,"
-                               "LAWNAM,LAWPHN,LAWFAX,LAWCEL,LAWEML,LAWADT,LAWFRM,LAWFEN,LAWSSN,"
-                               "LAWFID,LAWACT,LAWSRV,LAWUDT,LAWUSR,LAWRGS,LAWNUM) Values "
-                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        QCOMPARE(q.Execute(AttorneyImportStatements::InsertAttorney(),
                            {"", "", "", "", 0, "O'HARA, KIM", 0.0,      0.0,  0.0, "", 0, "",
                             0,  0,  "", "", 0, "12222026",    "CLERK1", 4321, 1}),
                  1);
@@ -91,8 +89,7 @@ private slots:
             numbers << n;
             texts << t;
         });
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYTYP (TYPCTP,TYPDSC,TYPCRM) VALUES ('CF','FELONY','Y')")));
+        QVERIFY(insertCaseTypes({{QStringLiteral("CF"), QStringLiteral("FELONY"), true}}));
         QCOMPARE(
             q.Execute(QStringLiteral("Select TYPDSC From LEXLIB.ARYTYP Where TYPCTP=?"), {"CF"}),
             1);
@@ -114,10 +111,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     OdbcBackendTest tc;
-    if (qEnvironmentVariableIsEmpty("ZANTO_TEST_PG")) {
-        std::printf("SKIP: no PostgreSQL test server for the ODBC driver\n");
-        return qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1") ? 1 : 0;
-    }
     return zanto::test::runOnEngines(&tc, argc, argv, {zanto::test::Engine::Odbc});
 }
 #include "tst_odbcbackend.moc"

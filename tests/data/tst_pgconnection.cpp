@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "TestDatabase.h"
 #include "data/ConnectionSettings.h"
 #include "data/PgConnection.h"
 #include "data/SqlLexer.h"
@@ -78,18 +79,12 @@ class PgConnectionTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const QString address = qEnvironmentVariable("ZANTO_TEST_PG");
-        if (address.isEmpty())
-            QSKIP("no PostgreSQL test server (ZANTO_TEST_PG is not set)");
+        // main() has found the server (ZANTO_SERVER_TEST_MAIN).
         QString error;
-        QVERIFY2(ConnectionSettings::parse(address, &settings_, &error), qPrintable(error));
-        if (!db_.open(settings_, &error)) {
-            const QString message =
-                QStringLiteral("The PostgreSQL test server cannot be reached: %1").arg(error);
-            if (qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1"))
-                QFAIL(qPrintable(message));
-            QSKIP(qPrintable(message));
-        }
+        QVERIFY2(
+            ConnectionSettings::parse(qEnvironmentVariable("ZANTO_TEST_PG"), &settings_, &error),
+            qPrintable(error));
+        QVERIFY2(db_.open(settings_, &error), qPrintable(error));
         // The rows a read-only transaction must not change live in a scratch schema of this
         // program's own (a temporary table may be written even there).
         schema_ = "zt_pgconn_" + QByteArray::number(QCoreApplication::applicationPid());
@@ -502,5 +497,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PgConnectionTest)
+ZANTO_SERVER_TEST_MAIN(PgConnectionTest)
 #include "tst_pgconnection.moc"

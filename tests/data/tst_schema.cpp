@@ -11,6 +11,15 @@
 #include <QTest>
 
 #include "TestDatabase.h"
+#include "core/defaultpros/DefaultProsecutorStatements.h"
+#include "core/editor/AddressDeletionStatements.h"
+#include "core/editor/AttorneySaveStatements.h"
+#include "core/editor/PayDownStatements.h"
+#include "core/hub/HubStatements.h"
+#include "core/lookup/AttorneyLookupStatements.h"
+#include "core/lookup/LookupStatement.h"
+#include "core/renumber/RegisApply.h"
+#include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlTranslator.h"
@@ -29,15 +38,20 @@ QString literal(const QVariant& v) {
     return v.toString();
 }
 
-QString inlineValues(QString statement, const QVariantList& values) {
-    int at = 0;
-    for (const QVariant& v : values) {
-        at = static_cast<int>(statement.indexOf(QLatin1Char('?'), at));
-        const QString text = literal(v);
-        statement.replace(at, 1, text);
-        at += static_cast<int>(text.size());
+// The statement with each "?" marker outside a quoted literal replaced by the next value.
+QString inlineValues(const QString& statement, const QVariantList& values) {
+    QString result;
+    bool quoted = false;
+    qsizetype next = 0;
+    for (const QChar c : statement) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted && next < values.size())
+            result += literal(values.at(next++));
+        else
+            result += c;
     }
-    return statement;
+    return result;
 }
 
 // The plan lines of a statement on the current engine.
@@ -314,10 +328,7 @@ private slots:
             QVERIFY(TestDatabase::exec(QStringLiteral("VACUUM")));
         clsAS400Query q;
         QStringList agencies;
-        for (q.Execute(
-                 QStringLiteral("Select RRN(LEXLIB.ARYAGN) As AGNCOD,AGNLIT From "
-                                "LEXLIB.ARYAGN Where Trim(AGNLIT)>'' Order By RRN(LEXLIB.ARYAGN)"));
-             !q.EOF(); q.MoveNext())
+        for (q.Execute(DefaultProsecutorStatements::Agencies()); !q.EOF(); q.MoveNext())
             agencies << q.FieldValue(QStringLiteral("AGNCOD")).toString() + QLatin1Char('=') +
                             q.FieldValue(QStringLiteral("AGNLIT")).toString();
         QCOMPARE(agencies, (QStringList{"1=A", "3=C", "4=D"}));
@@ -326,87 +337,52 @@ private slots:
     void attorneyStatementsUseIndexes_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QVariantList>("values");
-        const QVariantList one{1001};
-        const QVariantList caseKey{2023, "CF", 100, "", "", 0, 0};
-        QTest::newRow("registration number change preview")
-            << QStringLiteral(
-                   "Select 'MASCRMATY' As RCDTYP, MASATR, MASATY, Count (*) As RCDCNT From "
-                   "LEXLIB.MASCRM Where MASATR=? Group By MASATR, MASATY Union Select 'MASCIVATY' "
-                   "As RCDTYP, MASATR, MASATY, Count (*) As RCDCNT From LEXLIB.MASCIV Where "
-                   "MASATR=? Group By MASATR, MASATY Union Select 'MASCRMSA' As RCDTYP, MASSAR As "
-                   "MASATR, MASSA As MASATY, Count (*) As RCDCNT From LEXLIB.MASCRM Where "
-                   "MASSAR=? Group By MASSAR, MASSA Union Select 'ATYDTA' As RCDTYP, ATYRGS As "
-                   "MASATR, LAWNAM As MASATY, Count (*) As RCDCNT From LEXLIB.ATYDTA Join "
-                   "LEXLIB.LAWADR On LAWRGS=ATYRGS And LAWNUM=1 Where ATYRGS=? Group By ATYRGS, "
-                   "LAWNAM")
-            << QVariantList{1001, 1001, 1001, 1001};
-        QTest::newRow("address use count")
-            << QStringLiteral(
-                   "Select Count(*) As RCDCNT From LEXLIB.MASCRM Where MASATR=? Or "
-                   "MASSAR=? Union Select Count(*) As RCDCNT From LEXLIB.MASCIV Where "
-                   "MASATR=? Union Select Count(*) As RCDCNT From LEXLIB.ATYDTA Where "
-                   "ATYRGS=? ")
-            << QVariantList{1001, 1001, 1001, 1001};
-        const QVariantList cascade{1001, "NEW, NAME", "CLERK", "12222026", 1001, "OLD, NAME"};
-        QTest::newRow("name cascade, criminal attorney of record")
-            << QStringLiteral(
-                   "Update LEXLIB.MASCRM Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
-                   "MASATR=? And MASATY=?")
-            << cascade;
+        const QVariantList four{1001, 1001, 1001, 1001};
+        QTest::newRow("registration number change preview") << PreviewStatement() << four;
+        QTest::newRow("registration number change reference count")
+            << ReferenceCountStatement() << four;
+        QTest::newRow("address use count") << AddressDeletionStatements::UseCount() << four;
+        const QVariantList rename{1001, "NEW, NAME", 1001};
         QTest::newRow("name cascade, civil attorney of record")
-            << QStringLiteral(
-                   "Update LEXLIB.MASCIV Set MASATR=?,MASATY=?,MASUSR=?,MASUDT=? Where "
-                   "MASATR=? And MASATY=?")
-            << cascade;
+            << AttorneySaveStatements::RenameCivilAttorneyOfRecord() << rename;
+        QTest::newRow("name cascade, criminal attorney of record")
+            << AttorneySaveStatements::RenameCriminalAttorneyOfRecord() << rename;
         QTest::newRow("name cascade, prosecutor")
-            << QStringLiteral(
-                   "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=?,MASUSR=?,MASUDT=? Where "
-                   "MASSAR=? And MASSA=?")
-            << cascade;
-        QTest::newRow("number change of appointments")
-            << QStringLiteral("Update LEXLIB.ATYDTA Set ATYRGS=? Where ATYRGS=?")
-            << QVariantList{2002, 1001};
+            << AttorneySaveStatements::RenameProsecutor() << rename;
+        const RenumberRow renumbered{QString(), 1001, "OLD, NAME", 2002, "NEW, NAME"};
+        const struct {
+            const char* name;
+            const char* recordType;
+        } numberChanges[] = {
+            {"number change of criminal attorneys of record", "MASCRMATY"},
+            {"number change of civil attorneys of record", "MASCIVATY"},
+            {"number change of prosecutors", "MASCRMSA"},
+            {"number change of appointments", "ATYDTA"},
+        };
+        for (const auto& change : numberChanges) {
+            const auto update = UpdateFor(QString::fromLatin1(change.recordType), renumbered,
+                                          QStringLiteral("CLERK"), QStringLiteral("12222026"));
+            QVERIFY(update);
+            QTest::newRow(change.name) << update->Statement << update->Params;
+        }
         QTest::newRow("number change of default prosecutors")
-            << QStringLiteral("Update LEXLIB.DFTATYDTA Set DFTATYRGS=? Where DFTATYRGS=?")
-            << QVariantList{2002, 1001};
-        QVariantList threeBranches = caseKey + caseKey + caseKey;
-        QTest::newRow("case search")
-            << QStringLiteral(
-                   "Select LAW.* From LEXLIB.MASCRM Join LEXLIB.LAWADR As LAW On LAWRGS=MASATR "
-                   "And LAWNUM=1 Where MASYER=? And MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) "
-                   "And (?=0 Or MASLIT=?) And MASATR > 0 Union Select LAW.* From LEXLIB.MASCRM "
-                   "Join LEXLIB.LAWADR As LAW On LAWRGS=MASSAR And LAWNUM=1 Where MASYER=? And "
-                   "MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) And (?=0 Or MASLIT=?) And "
-                   "MASSAR > 0 Union Select LAW.* From LEXLIB.ATYDTA Join LEXLIB.LAWADR As LAW "
-                   "On LAWRGS=ATYRGS And LAWNUM=1 Where ATYYER=? And ATYTYP=? And ATYSEQ=? And "
-                   "(?='' Or ATYLTP=?) And (?=0 Or ATYLIT=?) Order By LAWNAM,LAWRGS,LAWNUM")
-            << threeBranches;
-        QTest::newRow("name lookup")
-            << QStringLiteral(
-                   "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP "
-                   "From LEXLIB.LAWIDX Where LAWNAM Like ?  And LAWNUM = 1 Order By "
-                   "LAWNAM,LAWRGS")
-            << QVariantList{"SMI%"};
+            << DefaultProsecutorStatements::RenumberAttorney() << QVariantList{2002, 1001};
+        const HubStatement caseSearch =
+            HubStatements::Case(2023, QStringLiteral("CF"), 100, QString(), 0);
+        QTest::newRow("case search") << caseSearch.Statement << caseSearch.Parameters;
+        // A lookup runs its record source with the text typed bound.
+        const auto lookup = [](const char* name, const QString& recordSource) {
+            const LookupStatement statement = LookupStatement::fromRecordSource(recordSource);
+            QVariantList values;
+            QVERIFY(statement.bind(QStringLiteral("SMI"), &values));
+            QTest::newRow(name) << statement.sql() << values;
+        };
+        lookup("name lookup", AttorneyLookupStatements::ByNameSource());
         QTest::newRow("bond account holders")
-            << QStringLiteral(
-                   "Select IfNull (Count (*) , 0) As RCDCNT From (Select Distinct "
-                   "LAWRGS From LEXLIB.LAWADR Where LAWBNDYER=? And LAWBNDTYP=? And "
-                   "LAWBNDSEQ=? And LAWBNDLTP=? And LAWBNDLIT=?) As LAWBND")
-            << QVariantList{2024, "NS", 5, "P", 1};
+            << PayDownStatements::BondAccountHolders() << QVariantList{2024, "NS", 5, "P", 1};
         QTest::newRow("latest deposit")
-            << QStringLiteral(
-                   "Select PAYNAM,PAYPDT,PAYTOT,PAYRNO From LEXLIB.PAYMNT As P1 Where PAYYER=? And "
-                   "PAYTYP=? And PAYSEQ=? And PAYLTP=? And PAYLIT=? And PAYTRN='B' And PAYRDT=0 "
-                   "And Not Exists(Select * From LEXLIB.PAYMNT As P2 Where P2.PAYYER=P1.PAYYER "
-                   "And P2.PAYTYP=P1.PAYTYP And P2.PAYSEQ=P1.PAYSEQ And P2.PAYLTP=P1.PAYLTP And "
-                   "P2.PAYLIT=P1.PAYLIT And P2.PAYTRN=P1.PAYTRN And P2.PAYNUM>P1.PAYNUM)")
-            << QVariantList{2024, "NS", 5, "P ", 1};
-        QTest::newRow("payor lookup")
-            << QStringLiteral(
-                   "Select PAYNAM From LEXLIB.PAYMNT Where PAYNAM Like ? And "
-                   "PAYTYP='NS' And PAYLTP='P ' And PAYLIT=1 And PAYTRN='B' And "
-                   "PAYRDT=0")
-            << QVariantList{"SMI%"};
+            << PayDownStatements::LatestDeposit() << QVariantList{2024, "NS", 5, "P ", 1};
+        lookup("payor lookup", PayDownStatements::PayorLookupSource());
     }
 
     void attorneyStatementsUseIndexes() {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "CourtFixtures.h"
 #include "ModalWindow.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
@@ -123,16 +124,19 @@ private slots:
         QVERIFY(TestDatabase::clear());
         Database::failStatement(0);
         // Case types: "T " and the "J" types are not listed, nor civil ones.
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYTYP (TYPCTP,TYPDSC,TYPCRM) VALUES ('TR','TRAFFIC','Y'),"
-            "('T ','OLD TRAFFIC','Y'),('JD','JUVENILE DELINQUENCY','Y'),('CF','FELONY','Y'),"
-            "('SC','SMALL CLAIMS','N'),('OV','ORDINANCE VIOLATION','Y'),"
-            "('CM','MISDEMEANOR','Y')")));
+        QVERIFY(
+            insertCaseTypes({{QStringLiteral("TR"), QStringLiteral("TRAFFIC"), true},
+                             {QStringLiteral("T "), QStringLiteral("OLD TRAFFIC"), true},
+                             {QStringLiteral("JD"), QStringLiteral("JUVENILE DELINQUENCY"), true},
+                             {QStringLiteral("CF"), QStringLiteral("FELONY"), true},
+                             {QStringLiteral("SC"), QStringLiteral("SMALL CLAIMS"), false},
+                             {QStringLiteral("OV"), QStringLiteral("ORDINANCE VIOLATION"), true},
+                             {QStringLiteral("CM"), QStringLiteral("MISDEMEANOR"), true}}));
         // Agencies in table order, not by name; one without a name, or with a name of blanks, is
         // no agency.
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYAGN (AGNLIT) VALUES ('STATE POLICE'),(''),('CITY POLICE'),"
-            "('   '),('SHERIFF')")));
+        QVERIFY(insertAgencies({QStringLiteral("STATE POLICE"), QStringLiteral(""),
+                                QStringLiteral("CITY POLICE"), QStringLiteral("   "),
+                                QStringLiteral("SHERIFF")}));
         const QStringList codes = TestDatabase::rows(QStringLiteral(
             "SELECT AGNRRN FROM LEXLIB.ARYAGN WHERE TRIM(AGNLIT)<>'' ORDER BY AGNRRN"));
         QCOMPARE(codes.size(), 3);

@@ -15,9 +15,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "CourtFixtures.h"
 #include "ModalWindow.h"
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "api/clsAttorney.h"
+#include "core/settings/SettingsKeys.h"
 #include "data/Database.h"
 #include "editor/PayDownFrame.h"
 #include "editor/frmEdit.h"
@@ -79,17 +82,6 @@ ModalWindowClerk whenOpen(std::function<void(frmEdit*)> actions) {
         [](QWidget* modal) { qobject_cast<frmEdit*>(modal)->cmdSave()->setEnabled(false); });
 }
 
-void type(QWidget* control, const QString& text) {
-    QLineEdit* edit = nullptr;
-    if (auto* box = qobject_cast<AlphaMericBox*>(control))
-        edit = box->lineEdit();
-    else
-        edit = qobject_cast<QLineEdit*>(control);
-    QVERIFY(edit);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
 }  // namespace
 
 class AttorneyEditorTest : public QObject {
@@ -106,19 +98,13 @@ private slots:
     void init() {
         QVERIFY(TestDatabase::clear());
         Database::failStatement(0);
-        QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"))
-            .clear();
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYSTA (STACOD,STADSC,STACTR) VALUES ('IL','ILLINOIS','US'),"
-            "('WI','WISCONSIN','US')")));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYSVCTYP (SVCTYPCOD,SVCTYPWRD) VALUES (1,'MAIL'),(2,'E-MAIL')")));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ZIPDTA (ZIPKEY,ZIPCTY,ZIPSTA) VALUES (62701,'SPRINGFIELD','IL'),"
-            "(60601,'CHICAGO','IL'),(53703,'MADISON','WI')")));
-        QVERIFY(TestDatabase::exec(
-            QStringLiteral("INSERT INTO LEXLIB.ARYSEC (SECUSR,SECNAM,SECF04) VALUES "
-                           "('CLERK','CLERK ONE','Y'),('READER','READER TWO','N')")));
+        settings::applicationSettings().clear();
+        QVERIFY(insertStates());
+        QVERIFY(insertServiceTypes());
+        QVERIFY(insertZips({{62701, QStringLiteral("SPRINGFIELD"), QStringLiteral("IL")},
+                            {60601, QStringLiteral("CHICAGO"), QStringLiteral("IL")},
+                            {53703, QStringLiteral("MADISON"), QStringLiteral("WI")}}));
+        QVERIFY(insertClerkAndReader({QStringLiteral("SECF04")}));
     }
 
     // A new attorney with neither number nor name: the clerk types everything and saves; Add
@@ -135,11 +121,11 @@ private slots:
             QVERIFY(!w->cmdDelete()->isEnabled());
             QVERIFY(w->txtLAWRGS()->isEnabled());
             QVERIFY(!w->txtNEWLAWRGS()->isEnabled());
-            type(w->txtLAWRGS(), QStringLiteral("4321"));
+            retype(w->txtLAWRGS(), QStringLiteral("4321"));
             QVERIFY(!w->cmdSave()->isEnabled());  // the number alone is not a change
-            type(w->txtLAWNAM(), QStringLiteral("doe, jane"));
+            retype(w->txtLAWNAM(), QStringLiteral("doe, jane"));
             QVERIFY(w->cmdSave()->isEnabled());
-            type(w->txtLAWST1(), QStringLiteral("100 main st"));
+            retype(w->txtLAWST1(), QStringLiteral("100 main st"));
             w->cboLAWCTY()->setText(QStringLiteral("SPRINGFIELD"));
             w->cboLAWSTA()->setText(QStringLiteral("IL"));
             QTest::keyClicks(w->zipLAWZIP()->lineEdit(), QStringLiteral("62701"));
@@ -255,7 +241,7 @@ private slots:
         clsAttorney attorney;
         MessageBox::TestHook hook;
         const auto editor = whenOpen([](frmEdit* w) {
-            type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
+            retype(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             QVERIFY(w->cmdSave()->isEnabled());
             QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
             QVERIFY(!w->isVisible());
@@ -288,7 +274,7 @@ private slots:
                     w->close();
             };
             MessageBox::TestHook hook;
-            type(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
+            retype(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
             hook.queue(Answer::No);
             close();
             QCOMPARE(hook.takeShown().size(), 1);
@@ -320,7 +306,7 @@ private slots:
             MessageBox::TestHook hook;
             QVERIFY(w->cmdDelete()->isEnabled());
             if (edited)
-                type(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
+                retype(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
             hook.queue(Answer::Yes);
             hook.queue(Answer::No);
             QTest::mouseClick(w->cmdDelete(), Qt::LeftButton);
@@ -423,7 +409,7 @@ private slots:
         QList<MessageBox::Shown> shown;
         const auto editor = whenOpen([&shown](frmEdit* w) {
             MessageBox::TestHook hook;
-            type(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
+            retype(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
             hook.queue(Answer::Ok);  // the error
             hook.queue(Answer::No);  // keep the entries
             Database::failStatement(1);
@@ -461,7 +447,7 @@ private slots:
         QList<MessageBox::Shown> shown;
         const auto editor = whenOpen([&](frmEdit* w) {
             MessageBox::TestHook hook;
-            type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
+            retype(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             QVERIFY(otherSqliteProgramRuns(
                 ownProcess, QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
                                            "(2002,1,'OTHER, PROGRAM')")));
@@ -504,7 +490,7 @@ private slots:
         clsAttorney attorney;
         const auto editor = whenOpen([](frmEdit* w) {
             MessageBox::TestHook hook;
-            type(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
+            retype(w->txtLAWNAM(), QStringLiteral("SMITH-JONES, ANN"));
             hook.queue(Answer::Ok);  // the name change notice
             hook.queue(Answer::Ok);  // the error
             hook.queue(Answer::No);  // keep the entries
@@ -616,7 +602,7 @@ private slots:
         LinkOpener::TestHook links;
         clsAttorney attorney;
         const auto editor = whenOpen([](frmEdit* w) {
-            type(w->txtLAWEML(), QStringLiteral("ann@smith.example "));
+            retype(w->txtLAWEML(), QStringLiteral("ann@smith.example "));
             QTest::mouseClick(w->cmdSendMail(), Qt::LeftButton);
         });
         attorney.Update(QStringLiteral("CLERK"), 1001, 1);
@@ -703,8 +689,7 @@ private slots:
     void positionIsRemembered() {
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
         {
-            QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
-                               QStringLiteral("ZANTOAttorney"));
+            QSettings settings = settings::applicationSettings();
             settings.setValue(QStringLiteral("Edit/WindowState"), QStringLiteral("0"));
             settings.setValue(QStringLiteral("Edit/FormLeft"), QStringLiteral("1500"));
             settings.setValue(QStringLiteral("Edit/FormTop"), QStringLiteral("1200"));
@@ -726,8 +711,7 @@ private slots:
                            qRound(w->frameGeometry().top() * area.twipsPerPixelY));
         });
         attorney.Update(QStringLiteral("CLERK"), 1001, 1);
-        QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
-                           QStringLiteral("ZANTOAttorney"));
+        const QSettings settings = settings::applicationSettings();
         QCOMPARE(settings.value(QStringLiteral("Edit/FormLeft")).toInt(), twips.x());
         QCOMPARE(settings.value(QStringLiteral("Edit/FormTop")).toInt(), twips.y());
         QCOMPARE(settings.value(QStringLiteral("Edit/WindowState")).toString(),

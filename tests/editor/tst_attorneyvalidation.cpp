@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "CourtFixtures.h"
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "data/Database.h"
 #include "editor/PayDownFrame.h"
 #include "editor/frmEdit.h"
@@ -54,21 +56,15 @@ QString focusedControl(QWidget* window) {
 void enter(frmEdit* w, const QString& name, const QString& text) {
     QWidget* control = w->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    if (auto* box = qobject_cast<AlphaMericBox*>(control)) {
-        box->lineEdit()->clear();
-        QTest::keyClicks(box->lineEdit(), text);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->clear();
-        QTest::keyClicks(edit, text);
+    if (qobject_cast<AlphaMericBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+        qobject_cast<DatePicker*>(control)) {
+        retype(control, text);
     } else if (auto* combo = qobject_cast<Combo*>(control)) {
         combo->setText(text);
     } else if (auto* zip = qobject_cast<ZipCode*>(control)) {
         zip->setNumber(text.toInt());
     } else if (auto* year = qobject_cast<Year*>(control)) {
         year->setValue(static_cast<qint16>(text.toInt()));
-    } else if (auto* date = qobject_cast<DatePicker*>(control)) {
-        date->lineEdit()->clear();
-        QTest::keyClicks(date->lineEdit(), text);
     } else {
         QFAIL(qPrintable(QStringLiteral("no way to type into ") + name));
     }
@@ -153,13 +149,9 @@ private slots:
     void init() {
         QVERIFY(TestDatabase::clear());
         Database::failStatement(0);
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYSTA (STACOD,STADSC,STACTR) VALUES ('IL','ILLINOIS','US'),"
-            "('WI','WISCONSIN','US')")));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYSVCTYP (SVCTYPCOD,SVCTYPWRD) VALUES (1,'MAIL'),(2,'E-MAIL')")));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ZIPDTA (ZIPKEY,ZIPCTY,ZIPSTA) VALUES (62701,'SPRINGFIELD','IL')")));
+        QVERIFY(insertStates());
+        QVERIFY(insertServiceTypes());
+        QVERIFY(insertZips({{62701, QStringLiteral("SPRINGFIELD"), QStringLiteral("IL")}}));
         insertAddress(1001, 2, QStringLiteral("SMITH, ANN"), QString(), QString(), 0, 0);
         // Accounts: 2020-NS-5 pending deposits adding up to 0, 2020-NS-6 all refunded,
         // 2020-NS-7 one pending deposit of 50.

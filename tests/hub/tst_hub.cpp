@@ -20,9 +20,12 @@
 #include <functional>
 #include <memory>
 
+#include "CourtFixtures.h"
 #include "ModalWindow.h"
 #include "TestDatabase.h"
+#include "WindowKeys.h"
 #include "api/clsHub.h"
+#include "core/settings/SettingsKeys.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
@@ -63,13 +66,6 @@ QStringList regisColumn(frmHub* hub) {
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
         out << g->TextMatrix(r, g->ColIndex(QStringLiteral("LAWRGS")));
     return out;
-}
-
-// Typed where the focus is, as a user types: a case number moves on from part to part.
-void typeInto(QWidget* entry, const QString& text) {
-    entry->setFocus();
-    for (QChar c : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
 }
 
 // Runs the actions in the modal window that the next step opens (the hub opens it once its
@@ -127,11 +123,8 @@ private slots:
     void init() {
         QVERIFY(TestDatabase::clear());
         Database::failStatement(0);
-        QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"))
-            .clear();
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ARYSEC (SECUSR,SECNAM,SECF50) VALUES ('CLERK','CLERK ONE','Y'),"
-            "('READER','READER TWO','N')")));
+        settings::applicationSettings().clear();
+        QVERIFY(insertClerkAndReader({QStringLiteral("SECF50")}));
         insertAddress(1001, 1, QStringLiteral("O'BRIEN, PAT"), QStringLiteral("pat@ob.example"),
                       2175550100, 20240315);
         insertAddress(1001, 2, QStringLiteral("O'BRIEN, PAT"));
@@ -184,6 +177,18 @@ private slots:
         QVERIFY(!hub->cmdSearch(0)->isEnabled());
         typeInto(hub->txtLAWRGS()->lineEdit(), QStringLiteral("7"));
         QVERIFY(hub->cmdSearch(0)->isEnabled());
+    }
+
+    // The host program's search --type-name: from whichever tab is open, as a clerk would.
+    void searchByName() {
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        hub->tabSearch()->setCurrentIndex(3);
+        hub->SearchByName(QStringLiteral("O'B"));
+        QCOMPARE(hub->tabSearch()->currentIndex(), 1);
+        QCOMPARE(regisColumn(hub), (QStringList{"1001", "1001"}));
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     void nothingFound() {
@@ -596,8 +601,7 @@ private slots:
     void rememberedTab() {
         QFETCH(QString, stored);
         QFETCH(int, tab);
-        QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"))
-            .setValue(QStringLiteral("Hub/LastTab"), stored);
+        settings::applicationSettings().setValue(QStringLiteral("Hub/LastTab"), stored);
         frmHub* hub = openHub();
         QVERIFY(hub);
         QCOMPARE(hub->tabSearch()->currentIndex(), tab);
@@ -621,8 +625,7 @@ private slots:
         QCOMPARE(hub->tabSearch()->currentIndex(), 3);
         hub->mnuAppEditPreferencesAutoRefresh()->trigger();
         hub->close();
-        QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"),
-                           QStringLiteral("ZANTOAttorney"));
+        const QSettings settings = settings::applicationSettings();
         QCOMPARE(settings.value(QStringLiteral("Hub/LastTab")).toString(), QStringLiteral("3"));
         QCOMPARE(settings.value(QStringLiteral("Hub/mnuAppEditPreferencesAutoRefresh")).toString(),
                  QStringLiteral("True"));

@@ -35,7 +35,7 @@ using namespace zanto::test;
 
 namespace {
 
-constexpr int RcdTyp = 0, RcdCnt = 1, OldRgs = 2, OldNam = 3, NewNam = 4, NewRgs = 5;
+constexpr int RcdTyp = 0, RcdCnt = 1, OldNam = 3, NewNam = 4, NewRgs = 5;  // 2: the old number
 const QString Ann = QStringLiteral("ADAMS, ANN");
 const QString AnnShort = QStringLiteral("ADAMS, A.");
 

@@ -294,18 +294,38 @@ QStringList TestDatabase::rows(const QString& statement, const QVariantList& val
     return out;
 }
 
+bool testServerReachable(QString* why) {
+    if (qEnvironmentVariableIsEmpty("ZANTO_TEST_PG")) {
+        *why = QStringLiteral("no PostgreSQL test server (ZANTO_TEST_PG is not set)");
+        return false;
+    }
+    QString error;
+    if (!adminExec(QStringLiteral("SELECT 1"), &error)) {
+        *why = QStringLiteral("the PostgreSQL test server cannot be reached: %1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+int withoutTestServer(const QString& why) {
+    const bool required = qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1");
+    std::printf("%s: %s\n", required ? "FAIL" : "SKIP", qPrintable(why));
+    std::fflush(stdout);
+    return required ? 1 : kSkippedWithoutServer;
+}
+
 int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engines) {
-    const bool serverRequired =
-        qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1");
     int status = 0;
+    bool ran = false;
+    int missing = 0;
     for (Engine engine : engines) {
         std::printf("=== %s on %s ===\n", test->metaObject()->className(),
                     qPrintable(engineName(engine)));
         std::fflush(stdout);
         QString error;
-        if (engine != Engine::Sqlite && qEnvironmentVariableIsEmpty("ZANTO_TEST_PG")) {
-            std::printf("SKIP: no PostgreSQL test server (ZANTO_TEST_PG is not set)\n");
-            if (serverRequired)
+        if (engine != Engine::Sqlite && !testServerReachable(&error)) {
+            missing = withoutTestServer(error);
+            if (missing != kSkippedWithoutServer)
                 status = 1;
             continue;
         }
@@ -316,9 +336,13 @@ int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engi
             status = 1;
             continue;
         }
-        status |= QTest::qExec(test, argc, argv);
+        ran = true;
+        if (QTest::qExec(test, argc, argv) != 0)
+            status = 1;
         TestDatabase::drop();
     }
+    if (!ran && status == 0 && missing == kSkippedWithoutServer)
+        return kSkippedWithoutServer;
     return status;
 }
 

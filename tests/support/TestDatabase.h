@@ -88,11 +88,33 @@ private:
     bool held_ = false;
 };
 
-// Runs a Qt Test object once per engine on its own fresh database. A PostgreSQL server that the
-// test script announced (ZANTO_TEST_PG_REQUIRED=1) but that cannot be reached fails the run.
+// The exit status of a test program that ran nothing because its server is missing; CTest counts
+// the program as skipped (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+inline constexpr int kSkippedWithoutServer = 77;
+
+// Whether the PostgreSQL test server that ZANTO_TEST_PG names can be reached; why not in `why`.
+bool testServerReachable(QString* why);
+// Says why the server is missing and gives the program's exit status: kSkippedWithoutServer, or 1
+// (failed) when the test script started a server (ZANTO_TEST_PG_REQUIRED=1).
+int withoutTestServer(const QString& why);
+
+// Runs a Qt Test object once per engine on its own fresh database. An engine whose server is
+// missing is left out (withoutTestServer); when every engine was, the program's status is
+// withoutTestServer's.
 int runOnEngines(QObject* test, int argc, char** argv, const QList<Engine>& engines);
 
 }  // namespace zanto::test
+
+// main() of a windowless test of the PostgreSQL test server itself (no court database).
+#define ZANTO_SERVER_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                   \
+        QCoreApplication app(argc, argv);               \
+        QString why;                                    \
+        if (!zanto::test::testServerReachable(&why))    \
+            return zanto::test::withoutTestServer(why); \
+        TestClass tc;                                   \
+        return QTest::qExec(&tc, argc, argv);           \
+    }
 
 // main() of a windowless database test, run on every engine of databaseEngines().
 #define ZANTO_DATABASE_TEST_MAIN(TestClass)                                                \

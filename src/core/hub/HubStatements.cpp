@@ -58,4 +58,8 @@ QString Condition(const QString& whereClause, const QString& orderByClause) {
     return kSelect + whereClause + kOrder;
 }
 
+QString AppointedCounsel() {
+    return QStringLiteral("Select * From LEXLIB.LAWADR Where LAWADT>0 Order By LAWADT");
+}
+
 }  // namespace zanto::HubStatements

@@ -35,6 +35,9 @@ HubStatement Case(qint16 year, const QString& caseType, qint32 sequence,
 // The user's own condition and ordering (the default order when the ordering is empty).
 QString Condition(const QString& whereClause, const QString& orderByClause);
 
+// The addresses with an appointment date (Show Appointed Counsel), by that date. Binds nothing.
+QString AppointedCounsel();
+
 }  // namespace HubStatements
 
 }  // namespace zanto

@@ -2,12 +2,10 @@
 
 #include <QLineEdit>
 
+#include "core/lookup/ZipStatements.h"
 #include "data/clsAS400Query.h"
 
 namespace zanto {
-
-const char* const ZipCode::kLookupStatement =
-    "Select ZIPCTY,ZIPSTA,ZIPKEY From LEXLIB.ZIPDTA Where ZIPKEY=?";
 
 ZipCode::ZipCode(QWidget* parent) : MaskedNumberBox(QStringLiteral("00000-0000"), parent) {
     connect(this, &MaskedNumberBox::changed, this, &ZipCode::Change);
@@ -55,7 +53,7 @@ void ZipCode::lookUp(const QString& zip5) {
                 [this](qint32&, QString&) { query_->ShowError(window()); });
     }
     record_.clear();
-    query_->Execute(QString::fromLatin1(kLookupStatement), {zip5.toInt()});
+    query_->Execute(ZipStatements::ByZip(), {zip5.toInt()});
     if (!query_->EOF()) {
         for (const char* field : {"ZIPCTY", "ZIPSTA", "ZIPKEY"})
             record_.insert(QString::fromLatin1(field),

@@ -19,9 +19,9 @@ class clsAS400Query;
 // above as a nine-digit one.
 //
 // When the user's typing completes the five digits, the control looks them up in the zip table
-// ("Select ZIPCTY,ZIPSTA,ZIPKEY From LEXLIB.ZIPDTA Where ZIPKEY=?", the zip bound as a
-// number). A row found becomes ZipRecord (fields "ZIPCTY", "ZIPSTA", "ZIPKEY") and ZipFound is
-// raised; a zip not on file leaves ZipRecord empty and raises nothing. A zip set by code is not
+// (ZipStatements::ByZip(), the zip bound as a number). A row found becomes ZipRecord (fields
+// "ZIPCTY", "ZIPSTA", "ZIPKEY") and ZipFound is raised; a zip not on file leaves ZipRecord empty
+// and raises nothing. A zip set by code is not
 // looked up: a record shown keeps its stored city. A database error is shown to the user (the
 // service's error display, owned by the control's window) and counts as not found.
 //
@@ -35,8 +35,6 @@ class ZipCode : public MaskedNumberBox {
     Q_PROPERTY(bool highlightonfocus READ highlightonfocus WRITE setHighlightonfocus)
 
 public:
-    static const char* const kLookupStatement;
-
     explicit ZipCode(QWidget* parent = nullptr);
     ~ZipCode() override;
 

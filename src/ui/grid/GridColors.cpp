@@ -4,6 +4,7 @@
 #include <array>
 
 #include "VSFlexGrid.h"
+#include "core/settings/SettingsKeys.h"
 
 namespace zanto {
 
@@ -24,10 +25,9 @@ ColorTable& table() {
 }
 
 // A stored colour; missing, non-numeric or out-of-range text reads 0.
-qint64 readColor(QSettings& settings, const QString& key) {
+qint64 asNumber(const QString& text) {
     bool ok = false;
-    const qint64 value =
-        settings.value(key, QStringLiteral("0")).toString().trimmed().toLongLong(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : 0;
 }
 
@@ -39,9 +39,9 @@ quint32 asColor(qint64 value) {
 
 void SetGridDefaultColors(VSFlexGrid* grid, bool clearRows) {
     ColorTable& t = table();
-    QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTO"));
-    settings.beginGroup(QStringLiteral("GridColors"));
-    const qint64 stored = readColor(settings, QStringLiteral("GridBackColor"));
+    QSettings settings = settings::suiteSettings();
+    settings.beginGroup(QLatin1String(settings::kGridColorsSection));
+    const qint64 stored = asNumber(settings::kGridBackColor.read(settings));
     if (stored < 1) {
         // Built-in colours; level 8 keeps what it had.
         t.backColor = 12763045;
@@ -53,12 +53,10 @@ void SetGridDefaultColors(VSFlexGrid* grid, bool clearRows) {
     } else {
         // A stored back colour switches every colour to its stored value (missing ones to 0).
         t.backColor = asColor(stored);
-        t.backColorAlternate =
-            asColor(readColor(settings, QStringLiteral("GridBackColorAlternate")));
-        for (int i = 0; i < kLevels; ++i) {
+        t.backColorAlternate = asColor(asNumber(settings::kGridBackColorAlternate.read(settings)));
+        for (int i = 0; i < kLevels; ++i)
             t.levels[size_t(i)] =
-                asColor(readColor(settings, QStringLiteral("GridLevel%1BackColor").arg(i + 1)));
-        }
+                asColor(asNumber(settings::kGridLevelBackColor.read(settings, i + 1)));
     }
     if (!grid)
         return;

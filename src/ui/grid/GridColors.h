@@ -7,9 +7,9 @@ namespace zanto {
 class VSFlexGrid;
 
 // The suite-wide grid colours, read from the per-user settings of all programs of the suite
-// (QSettings "Velnor Vudirovido, Ltd" / "ZANTO", section "GridColors"; values are decimal
-// numbers stored as text, in the 0x00BBGGRR layout). The table below is kept for the whole
-// process and reloaded by every SetGridDefaultColors call.
+// (settings::suiteSettings(), section settings::kGridColorsSection; values are decimal numbers
+// stored as text, in the 0x00BBGGRR layout). The table below is kept for the whole process and
+// reloaded by every SetGridDefaultColors call.
 
 // Reloads the colour table, gives the grid the data-row colours (grids without an outline bar
 // only), grid lines in the header colour, black text, and the common style (SetGridStyle).

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include "ui/forms/WaitCursor.h"
 #include "ui/grid/VSFlexGrid.h"
 
 namespace zanto {
@@ -151,7 +152,7 @@ void OpenMailTo(QWidget* window, const QString& recipients, const QString& subje
                 const QString& body, const QString& copy, const QString& blindCopy) {
     if (recipients.isEmpty() && copy.isEmpty() && blindCopy.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor hourglass;
     // The recipients and copies go in as given: several addresses are separated by ";".
     QString link = QStringLiteral("mailto:") + recipients;
     if (!trimBlanks(copy).isEmpty())
@@ -169,7 +170,6 @@ void OpenMailTo(QWidget* window, const QString& recipients, const QString& subje
             link[amp] = QLatin1Char('?');
     }
     ShellOpen(link, false, window);
-    QApplication::restoreOverrideCursor();
 }
 
 QString EscapeForUrl(const QString& text, bool plusForSpace) {

@@ -5,21 +5,13 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "core/settings/SettingsKeys.h"
+
 namespace zanto {
 
 namespace {
 
 enum State { Normal = 0, Minimized = 1, Maximized = 2 };
-
-const QString kState = QStringLiteral("WindowState");
-const QString kLeft = QStringLiteral("FormLeft");
-const QString kTop = QStringLiteral("FormTop");
-const QString kHeight = QStringLiteral("FormHeight");
-const QString kWidth = QStringLiteral("FormWidth");
-
-QString sectionOf(const QWidget* window) {
-    return window->objectName().mid(3);
-}
 
 int stateOf(const QWidget* window) {
     const Qt::WindowStates state = window->windowState();
@@ -45,10 +37,10 @@ void applyState(QWidget* window, int state) {
     }
 }
 
-// A stored number; a missing or non-numeric value reads as the default.
-qint64 readNumber(const QSettings& settings, const QString& key, qint64 defaultValue) {
+// A stored number; a missing or non-numeric value reads as the given default.
+qint64 readNumber(const QSettings& settings, const settings::Key& key, qint64 defaultValue) {
     bool ok = false;
-    const double number = settings.value(key).toString().trimmed().toDouble(&ok);
+    const double number = key.read(settings).trimmed().toDouble(&ok);
     return ok ? qRound64(number) : defaultValue;
 }
 
@@ -109,20 +101,20 @@ void SaveWindowPosition(QWidget* window) {
 }
 
 void SaveWindowPosition(QWidget* window, const ScreenArea& screen) {
-    const QString section = sectionOf(window);
+    const QString section = settings::sectionOf(window);
     const int state = stateOf(window);
     if (section.isEmpty() || state == Minimized)
         return;
-    QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"));
+    QSettings settings = settings::applicationSettings();
     settings.beginGroup(section);
-    settings.setValue(kState, QString::number(state));
+    settings.setValue(settings::kWindowState.key(), QString::number(state));
     if (state != Normal)
         return;
     const QRect outer = window->frameGeometry();
-    settings.setValue(kLeft, toTwips(outer.x(), screen.twipsPerPixelX));
-    settings.setValue(kTop, toTwips(outer.y(), screen.twipsPerPixelY));
-    settings.setValue(kHeight, toTwips(outer.height(), screen.twipsPerPixelY));
-    settings.setValue(kWidth, toTwips(outer.width(), screen.twipsPerPixelX));
+    settings.setValue(settings::kFormLeft.key(), toTwips(outer.x(), screen.twipsPerPixelX));
+    settings.setValue(settings::kFormTop.key(), toTwips(outer.y(), screen.twipsPerPixelY));
+    settings.setValue(settings::kFormHeight.key(), toTwips(outer.height(), screen.twipsPerPixelY));
+    settings.setValue(settings::kFormWidth.key(), toTwips(outer.width(), screen.twipsPerPixelX));
 }
 
 void RestoreWindowPosition(QWidget* window, bool hideInstead, bool restoreState,
@@ -138,13 +130,13 @@ void RestoreWindowPosition(QWidget* window, bool hideInstead, bool restoreState,
         window->hide();
         return;
     }
-    const QString section = sectionOf(window);
-    QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"));
+    const QString section = settings::sectionOf(window);
+    QSettings settings = settings::applicationSettings();
     settings.beginGroup(section);
     const bool stored = !section.isEmpty();  // a window without a section reads only defaults
 
     if (restoreState && stored) {
-        int state = int(readNumber(settings, kState, stateOf(window)));
+        int state = int(readNumber(settings, settings::kWindowState, stateOf(window)));
         if (state == Minimized)
             state = Normal;
         applyState(window, state);
@@ -156,15 +148,15 @@ void RestoreWindowPosition(QWidget* window, bool hideInstead, bool restoreState,
     const QSize margins = frame.size() - window->geometry().size();
     QRect outer = frame;
     if (restorePosition && stored) {
-        const qint64 left = readNumber(settings, kLeft, 0);
-        const qint64 top = readNumber(settings, kTop, 0);
+        const qint64 left = readNumber(settings, settings::kFormLeft, 0);
+        const qint64 top = readNumber(settings, settings::kFormTop, 0);
         if (left > 0 && top > 0)
             outer.moveTo(toPixels(left, screen.twipsPerPixelX),
                          toPixels(top, screen.twipsPerPixelY));
     }
     if (restoreSize && stored) {
-        const qint64 height = readNumber(settings, kHeight, 0);
-        const qint64 width = readNumber(settings, kWidth, 0);
+        const qint64 height = readNumber(settings, settings::kFormHeight, 0);
+        const qint64 width = readNumber(settings, settings::kFormWidth, 0);
         if (height > 0 && width > 0) {
             const int heightPixels = toPixels(height, screen.twipsPerPixelY);
             const int widthPixels = toPixels(width, screen.twipsPerPixelX);

@@ -8,10 +8,10 @@ namespace zanto {
 
 // A window's state, position and size, remembered per user between uses.
 //
-// Kept in QSettings("Velnor Vudirovido, Ltd", "ZANTOAttorney"), in the section named after the
-// window without its three-letter prefix ("Edit" for frmEdit), under "WindowState" (0 normal,
-// 2 maximized), "FormLeft", "FormTop", "FormHeight" and "FormWidth" (the outer frame, in twips,
-// 1440 to the inch), all as decimal text. A window whose name is shorter than four characters
+// Kept in this program's settings, in the window's section (settings::sectionOf: its name
+// without its three-letter prefix, "Edit" for frmEdit), under the keys of
+// core/settings/SettingsKeys.h: the state (0 normal, 2 maximized) and the outer frame in twips
+// (1440 to the inch), all as decimal text. A window whose name is shorter than four characters
 // has no section: nothing is saved for it and nothing is read back.
 
 // The screen a window is kept on: the part of it not covered by a taskbar or panel (pixels,

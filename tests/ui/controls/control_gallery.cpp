@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/editor/AddressLoadStatements.h"
+#include "core/lookup/AttorneyLookupStatements.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "ui/controls/AlphaMericBox.h"
@@ -175,8 +177,7 @@ QGroupBox* lookups(QWidget* parent, ComboBox** namePicker) {
     layout->addWidget(new QLabel(QStringLiteral("Combo (state):"), box));
     auto* state = new Combo(box);
     state->setObjectName(QStringLiteral("cboLAWSTA"));
-    state->setRecordSource(QStringLiteral(
-        "Select STACOD,STADSC From LEXLIB.ARYSTA Where STACTR='US' Order By STACOD"));
+    state->setRecordSource(AddressLoadStatements::StateListSource());
     state->setHeaderCaptions(QStringLiteral("State|Name"));
     state->setKeyItems(QStringLiteral("STACOD|STADSC"));
     state->setText(QStringLiteral("IL"));
@@ -184,9 +185,7 @@ QGroupBox* lookups(QWidget* parent, ComboBox** namePicker) {
     layout->addWidget(new QLabel(QStringLiteral("ComboBox (attorney by name):"), box));
     auto* name = new ComboBox(box);
     name->setObjectName(QStringLiteral("cboAttorneys"));
-    name->setRecordSource(QStringLiteral(
-        "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX "
-        "Where LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By LAWNAM,LAWRGS"));
+    name->setRecordSource(AttorneyLookupStatements::ByNameSource());
     name->setHeaderCaptions(QStringLiteral("Regis|Name|Act|Street|Street 2|City|St|Zip"));
     name->setKeyItems(QStringLiteral("LAWRGS|LAWNAM|LAWACT|LAWST1|LAWST2|LAWCTY|LAWSTA|LAWZIP"));
     name->setHiddenItems(QStringLiteral("2|4"));

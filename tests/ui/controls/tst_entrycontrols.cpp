@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "WindowKeys.h"
 #include "core/condition/SqlCondition.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
@@ -67,12 +68,6 @@ struct Window {
         return QTest::qWaitForWindowActive(&widget);
     }
 };
-
-// Types as a keyboard does: each key into the widget that has the focus at that moment.
-void typeAsKeyboard(const QString& keys) {
-    for (QChar c : keys)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
 
 enum class Move { Tab, Backtab, Click, Code };
 
@@ -707,7 +702,7 @@ private slots:
             QSignalSpy changes(cas, &CaseNumber::Change);
             cas->SetFocus();
             if (keyboard)
-                typeAsKeyboard(typed);
+                zanto::test::typeWhereFocused(typed);
             else
                 QTest::keyClicks(cas, typed);
             QCOMPARE(cas->Year(), qint16(year));

@@ -11,8 +11,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "CourtFixtures.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
+#include "core/editor/AddressLoadStatements.h"
+#include "core/lookup/AttorneyLookupStatements.h"
+#include "core/lookup/ZipStatements.h"
 #include "data/Database.h"
 #include "ui/controls/CellEditorHost.h"
 #include "ui/controls/Combo.h"
@@ -27,12 +31,8 @@ using namespace zanto::test;
 
 namespace {
 
-const QString kByName = QStringLiteral(
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
-    "LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By LAWNAM,LAWRGS");
-const QString kByNumber = QStringLiteral(
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWADR Where "
-    "LAWRGS= &TEXT  And LAWNUM = 1 Order By LAWRGS");
+const QString kByName = AttorneyLookupStatements::ByNameSource();
+const QString kByNumber = AttorneyLookupStatements::ByRegisSource();
 const QString kCaptions =
     QStringLiteral("Regis.\tAttorney\tActive\tStreet 1\tStreet 2\tCity\tState\tZip");
 
@@ -133,9 +133,10 @@ private slots:
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "INSERT INTO LEXLIB.ARYSVCTYP (SVCTYPCOD,SVCTYPWRD) VALUES (1,'Mail'),(2,'Email'),"
             "(3,'Fax')")));
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ZIPDTA (ZIPKEY,ZIPCTY,ZIPSTA) VALUES (62701,'SPRINGFIELD','IL'),"
-            "(65801,'SPRINGFIELD','MO'),(501,'SPRING VALLEY','NY'),(61602,'PEORIA','IL')")));
+        QVERIFY(insertZips({{62701, QStringLiteral("SPRINGFIELD"), QStringLiteral("IL")},
+                            {65801, QStringLiteral("SPRINGFIELD"), QStringLiteral("MO")},
+                            {501, QStringLiteral("SPRING VALLEY"), QStringLiteral("NY")},
+                            {61602, QStringLiteral("PEORIA"), QStringLiteral("IL")}}));
     }
 
     void cleanup() { Database::failStatement(0); }
@@ -200,9 +201,7 @@ private slots:
     void comboChoosesByClickAndReadsFieldsByName() {
         Window w;
         Combo& city = w.add<Combo>();
-        city.setSetting(QStringLiteral("recordsource"),
-                        QStringLiteral("Select ZIPCTY,ZIPSTA,ZIPKEY From LEXLIB.ZIPDTA Where "
-                                       "ZIPCTY Like '&TEXT%' Order By ZIPCTY,ZIPSTA,ZIPKEY"));
+        city.setSetting(QStringLiteral("recordsource"), ZipStatements::CityLookupSource());
         city.setSetting(QStringLiteral("keyitems"), QStringLiteral("Col1|Col2|Col3"));
         city.setSetting(QStringLiteral("headercaptions"), QStringLiteral("City|State|Zip"));
         city.setSetting(QStringLiteral("formatitems"), QStringLiteral("||00000"));
@@ -318,8 +317,7 @@ private slots:
     void dataValueSelectsTheRow() {
         ComboBox service;
         service.setSetting(QStringLiteral("recordsource"),
-                           QStringLiteral("Select SVCTYPCOD,SVCTYPWRD From LEXLIB.ARYSVCTYP Order "
-                                          "By SVCTYPCOD"));
+                           AddressLoadStatements::ServiceTypeListSource());
         service.setSetting(QStringLiteral("keyitems"), QStringLiteral("Col0|Col1"));
         service.setSetting(QStringLiteral("hiddenitems"), QStringLiteral("0"));
         service.setSetting(QStringLiteral("datafield"), 0);

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "CourtFixtures.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "ui/controls/ZipCode.h"
@@ -21,9 +22,9 @@ class ZipLookupTest : public QObject {
 private slots:
     void init() {
         QVERIFY(TestDatabase::clear());
-        QVERIFY(TestDatabase::exec(QStringLiteral(
-            "INSERT INTO LEXLIB.ZIPDTA (ZIPKEY,ZIPCTY,ZIPSTA) VALUES (62701,'SPRINGFIELD','IL'),"
-            "(2134,'BOSTON','MA'),(61602,'PEORIA','IL')")));
+        QVERIFY(insertZips({{62701, QStringLiteral("SPRINGFIELD"), QStringLiteral("IL")},
+                            {2134, QStringLiteral("BOSTON"), QStringLiteral("MA")},
+                            {61602, QStringLiteral("PEORIA"), QStringLiteral("IL")}}));
         Database::failStatement(0);
     }
 

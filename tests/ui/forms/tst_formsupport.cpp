@@ -23,7 +23,12 @@
 
 // Stand-ins named like the suite's controls: the routines know a control by its class name and
 // reach it through its Text and Value. They are this file's own (an unnamed namespace), so they
-// are not the library's classes of the same names that this program also links.
+// are not the library's classes of the same names that this program also links. Nothing here
+// calls the tr() that Q_OBJECT gives each of them, which clang would report as unused.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-member-function"
+#endif
 namespace zanto {
 namespace {
 
@@ -92,6 +97,9 @@ ZANTO_STAND_IN(MailSlot, QWidget)
 
 }  // namespace
 }  // namespace zanto
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 using namespace zanto;
 using Answer = MessageBox::Answer;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/settings/SettingsKeys.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/grid/GridColors.h"
 #include "ui/grid/GridFunctions.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The suite-wide colours as a user's settings hold them (nothing else in the section).
 void storeGridColors(const ColorMap& values) {
-    QSettings settings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTO"));
+    QSettings settings = settings::suiteSettings();
     settings.clear();
     for (auto it = values.begin(); it != values.end(); ++it)
         settings.setValue(QStringLiteral("GridColors/") + it.key(), it.value());

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "core/settings/SettingsKeys.h"
 #include "ui/positions/WindowPositions.h"
 
 using namespace zanto;
@@ -16,10 +17,6 @@ using namespace zanto;
 namespace {
 
 using Stored = QMap<QString, QString>;
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Velnor Vudirovido, Ltd"), QStringLiteral("ZANTOAttorney"));
-}
 
 // "WindowState=2;FormLeft=4500" as the section's keys and values.
 Stored parse(const QString& text) {
@@ -30,7 +27,7 @@ Stored parse(const QString& text) {
 }
 
 void store(const QString& section, const Stored& values) {
-    QSettings s = settings();
+    QSettings s = settings::applicationSettings();
     s.remove(section);
     s.beginGroup(section);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -38,7 +35,7 @@ void store(const QString& section, const Stored& values) {
 }
 
 Stored read(const QString& section) {
-    QSettings s = settings();
+    QSettings s = settings::applicationSettings();
     s.beginGroup(section);
     Stored values;
     for (const QString& key : s.childKeys())
@@ -78,7 +75,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
     }
 
-    void init() { settings().clear(); }
+    void init() { settings::applicationSettings().clear(); }
 
     void save_data() {
         QTest::addColumn<QString>("earlier");

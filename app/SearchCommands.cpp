@@ -1,29 +1,24 @@
 #include <QApplication>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include "Commands.h"
 #include "api/clsHub.h"
 #include "hub/frmHub.h"
-#include "ui/controls/AlphaMericBox.h"
 
 namespace zanto::host {
 
 namespace {
 
-// For screenshots and demonstrations: once the hub is up, the name is typed on its name tab and
-// searched, as a clerk would.
+// For screenshots and demonstrations: once the hub is up, the name is searched on its name tab,
+// as a clerk would.
 void typeNameSearch(const QString& name) {
     QTimer::singleShot(300, qApp, [name] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* hub = qobject_cast<frmHub*>(w);
             if (!hub || !hub->isVisible())
                 continue;
-            hub->tabSearch()->setCurrentIndex(1);
-            hub->txtLAWNAM()->setText(name);
-            hub->cmdSearch(1)->click();
+            hub->SearchByName(name);
             return;
         }
     });

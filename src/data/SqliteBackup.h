@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace zanto {
+
+// db backup: an online copy of the embedded SQLite file through SQLite's backup API, while the
+// clerks' programs go on writing.
+//
+// The pages are copied a step at a time, with a short pause between steps, so that a writer on
+// a file in rollback-journal mode waits at most one step; in WAL mode (the program's own) writers
+// are never held up. A write by another program between two steps makes SQLite start the copy
+// again from the first page, so that what is written is always one consistent state of the
+// file; when that keeps happening, the steps grow, and in the end the rest is copied in one step.
+// A step that finds the file locked is tried again until the busy timeout has passed.
+//
+// The copy is written beside FILE under a temporary name, checked (quick_check) and only then
+// renamed to FILE: an existing FILE is never left half-written, and without `replace` it is kept.
+class SqliteBackup {
+public:
+    enum class Outcome {
+        Copied,
+        Exists,  // FILE is there and `replace` was not given; nothing was written
+        Failed   // *error says why
+    };
+
+    // Copies the main database of the open connection `source` to `file`.
+    static Outcome copy(sqlite3* source, const QString& file, bool replace, int busyTimeout,
+                        QString* error);
+};
+
+}  // namespace zanto

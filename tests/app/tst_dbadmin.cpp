@@ -1,0 +1,295 @@
+// The host program's administration commands: db check names what the program needs and the
+// database lacks (status 3), on SQLite also a damaged file; db backup copies the SQLite file while
+// another program writes to it, and refuses what it must not do.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestDatabase.h"
+#include "data/ConnectionSettings.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runHost(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("ZANTO_DATABASE"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(ZANTO_HOST_PROGRAM), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// The test database on PostgreSQL through psqlODBC, spoken to as the court's DB2 for i (where
+// db check probes the tables instead of reading a catalog).
+QString odbcAsDb2Address() {
+    ConnectionSettings s;
+    QString error;
+    ConnectionSettings::parse(TestDatabase::address(), &s, &error);
+    return QStringLiteral(
+               "odbc:DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;Username=%4")
+        .arg(s.pgHost)
+        .arg(s.pgPort > 0 ? s.pgPort : 5432)
+        .arg(s.pgDatabase, s.pgUser);
+}
+
+// One value of a query on an SQLite file of its own, through a connection of its own.
+QString sqliteValue(const QString& file, const QString& statement) {
+    QString value;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbadmin_inspect"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(statement) && q.next())
+                value = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dbadmin_inspect"));
+    return value;
+}
+
+}  // namespace
+
+class DbAdminTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The host program opens its own connection; ours must hold nothing open.
+    void init() { Database::close(); }
+
+    void check_data() {
+        QTest::addColumn<QString>("breaking");  // run on the test database first
+        QTest::addColumn<QString>("mending");   // puts it right again (empty: db init's statements)
+        QTest::addColumn<QString>("finding");   // db check's answer (empty: all is well)
+        QTest::addColumn<QString>("probed");    // the answer on DB2 for i, which has no index check
+        QTest::newRow("complete schema") << ""
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("dropped index")
+            << "DROP INDEX LEXLIB.PAYMNT_RNO"
+            << ""
+            << "missing index LEXLIB.PAYMNT_RNO on LEXLIB.PAYMNT (PAYRNO)"
+            << "";
+        QTest::newRow("dropped column")
+            << "ALTER TABLE LEXLIB.LAWADR DROP COLUMN LAWCEL"
+            << "ALTER TABLE LEXLIB.LAWADR ADD COLUMN LAWCEL BIGINT NOT NULL DEFAULT 0"
+            << "missing column LEXLIB.LAWADR.LAWCEL"
+            << "missing column LEXLIB.LAWADR.LAWCEL";
+        QTest::newRow("missing table") << "DROP TABLE LEXLIB.ATYDTA"
+                                       << ""
+                                       << "missing table LEXLIB.ATYDTA"
+                                       << "missing table LEXLIB.ATYDTA";
+    }
+
+    void check() {
+        QFETCH(QString, breaking);
+        QFETCH(QString, mending);
+        QFETCH(QString, finding);
+        QFETCH(QString, probed);
+        if (!breaking.isEmpty())
+            QVERIFY(TestDatabase::exec(breaking));
+        Database::close();
+        const Run r = runHost({"--database", TestDatabase::address(), "db", "check"});
+        Run odbc;
+        if (currentEngine() == Engine::PostgreSql)
+            odbc = runHost({"--database", odbcAsDb2Address(), "db", "check"});
+        QString error;
+        QVERIFY(mending.isEmpty()
+                    ? Schema::create(Database::connection(), Database::dialect(), &error)
+                    : TestDatabase::exec(mending));
+        Database::close();
+
+        const auto expect = [](const Run& run, const QString& line) {
+            if (line.isEmpty()) {
+                QCOMPARE(run.err, QString());
+                QCOMPARE(run.status, 0);
+                QVERIFY2(run.out.contains(QLatin1String("are in place")) ||
+                             run.out.contains(QLatin1String("can be read")),
+                         qPrintable(run.out));
+            } else {
+                QCOMPARE(run.status, 3);
+                QCOMPARE(run.out, line + QLatin1Char('\n'));
+                QVERIFY2(run.err.contains(QLatin1String("not as the program needs it")),
+                         qPrintable(run.err));
+            }
+        };
+        expect(r, finding);
+        if (currentEngine() == Engine::PostgreSql && !QTest::currentTestFailed())
+            expect(odbc, probed);
+    }
+
+    void damagedFile_data() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the file's own check is SQLite's");
+        QTest::addColumn<bool>("header");  // the file's first page, else the root of an index
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("not a database") << true << QStringList{} << "file is not a database";
+        QTest::newRow("damaged index page")
+            << false << QStringList{} << "damaged table LEXLIB.LAWADR or one of its indexes";
+        QTest::newRow("damaged index page, quick check")
+            << false << QStringList{"--quick"}
+            << "damaged table LEXLIB.LAWADR or one of its indexes";
+    }
+
+    void damagedFile() {
+        QFETCH(bool, header);
+        QFETCH(QStringList, options);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("court.db"));
+        QCOMPARE(runHost({"--database", "sqlite:" + file, "db", "init"}).status, 0);
+        const qint64 pageSize = sqliteValue(file, QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 page =
+            header ? 1
+                   : sqliteValue(file, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE "
+                                                      "name = 'LAWADR_NAM'"))
+                         .toLongLong();
+        QVERIFY(pageSize > 0 && page > 0);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * pageSize));
+        f.write(QByteArray(static_cast<int>(pageSize), '\xff'));
+        f.close();
+
+        const Run r = runHost(QStringList{"--database", "sqlite:" + file, "db", "check"} + options);
+        QCOMPARE(r.status, 3);
+        QVERIFY2((r.out + r.err).contains(named), qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(file), qPrintable(r.err));
+    }
+
+    void backupRefused_data() {
+        QTest::addColumn<QString>("address");  // empty: the test database
+        QTest::addColumn<bool>("existing");    // FILE is there before
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("named");
+        if (currentEngine() == Engine::Sqlite)
+            QTest::newRow("existing file") << "" << true << QStringList{} << 1 << "--replace";
+        else
+            QTest::newRow("PostgreSQL")
+                << "" << false << QStringList{"--replace"} << 2 << "pg_dump";
+        QTest::newRow("ODBC") << "odbc:DSN=COURT" << false << QStringList{} << 2 << "ODBC";
+    }
+
+    void backupRefused() {
+        QFETCH(QString, address);
+        QFETCH(bool, existing);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("copy.db"));
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier copy");
+        }
+        const Run r =
+            runHost(QStringList{"--database", address.isEmpty() ? TestDatabase::address() : address,
+                                "db", "backup", file} +
+                    options);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("an earlier copy"));
+        } else {
+            QVERIFY(!QFile::exists(file));
+        }
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 existing ? 1 : 0);
+    }
+
+    // Another process commits a pair of rows (one criminal, one civil case) again and again while
+    // the copy is made: the copy holds whole pairs only, passes db check, and --replace writes it
+    // over an earlier copy.
+    void backupWhileAnotherProcessWrites() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("db backup copies SQLite files only");
+        // Enough pages for many steps of the copy.
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < 200000) INSERT INTO LEXLIB.ZIPDTA (ZIPKEY,ZIPCTY,ZIPSTA) SELECT "
+                           "i % 90000, 'CITY ' || i, 'TX' FROM n")));
+        Database::close();
+
+        QTemporaryDir dir;
+        const QString stop = dir.filePath(QStringLiteral("stop"));
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::MergedChannels);
+        writer.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("i=0; while [ ! -e \"$3\" ]; do i=$((i+1)); \"$1\" \"$2\" exec \"BEGIN "
+                            "IMMEDIATE; INSERT INTO MASCRM (MASYER,MASTYP,MASSEQ) VALUES "
+                            "(2024,'CF',$i); INSERT INTO MASCIV (MASYER,MASTYP,MASSEQ) VALUES "
+                            "(2024,'CV',$i); COMMIT\" || exit 1; done"),
+             QStringLiteral("writer"), QStringLiteral(ZANTO_SQLITE_PEER), sqliteFilePath(), stop});
+        QVERIFY(writer.waitForStarted());
+        const auto written = [] {
+            return sqliteValue(sqliteFilePath(), QStringLiteral("SELECT count(*) FROM MASCRM"))
+                .toInt();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written() > 0, 10000);
+
+        const QString copy = dir.filePath(QStringLiteral("court-copy.db"));
+        QFile earlier(copy);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier copy");
+        earlier.close();
+        const int before = written();
+        const Run r =
+            runHost({"--database", TestDatabase::address(), "db", "backup", copy, "--replace"});
+        const int after = written();
+        QFile(stop).open(QIODevice::WriteOnly);
+        QVERIFY(writer.waitForFinished(30000));
+        QVERIFY2(writer.exitCode() == 0, writer.readAll().constData());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(after > before, "the other process wrote nothing while the copy was made");
+
+        const int pairs = sqliteValue(copy, QStringLiteral("SELECT count(*) FROM MASCRM")).toInt();
+        QVERIFY2(pairs >= before && pairs <= after, qPrintable(QString::number(pairs)));
+        QCOMPARE(sqliteValue(copy, QStringLiteral("SELECT count(*) FROM MASCIV")).toInt(), pairs);
+        QCOMPARE(sqliteValue(copy, QStringLiteral("SELECT count(*) FROM ZIPDTA")),
+                 QStringLiteral("200000"));
+        const Run checked = runHost({"--database", "sqlite:" + copy, "db", "check"});
+        QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
+        QVERIFY(TestDatabase::clear());
+    }
+};
+
+ZANTO_DATABASE_TEST_MAIN(DbAdminTest)
+#include "tst_dbadmin.moc"

@@ -1,0 +1,146 @@
+// The life cycle every editing window of the suite shares: database errors close the window
+// once the clerk has answered every box (or keep it after a failed save, when the window says
+// so), closing asks while Save is enabled, and the service objects go with the window.
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include "TestDatabase.h"
+#include "data/Database.h"
+#include "data/clsAS400Query.h"
+#include "ui/forms/MessageBox.h"
+#include "ui/forms/SuiteForm.h"
+
+using namespace zanto;
+using namespace zanto::test;
+
+namespace {
+
+class Form : public SuiteForm {
+public:
+    explicit Form(bool keepAfterFailedSave) {
+        save = new QPushButton(QStringLiteral("Save"), this);
+        save->setEnabled(false);
+        setDiscardButton(save);
+        keepOpenAfterFailedSave(keepAfterFailedSave);
+    }
+    // A statement that fails while the window is in the given phase.
+    void failInPhase(Phase phase) {
+        const PhaseScope scope(this, phase);
+        Database::failStatement(1);
+        service->Execute(QStringLiteral("Select * From LEXLIB.ARYSEC"));
+    }
+
+    QPushButton* save;
+    QPointer<clsAS400Query> service;
+    QPointer<clsAS400Query> other;
+
+protected:
+    void Form_Load() override {
+        service = createService("service");
+        other = createService("other");
+    }
+};
+
+}  // namespace
+
+class SuiteFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Database::failStatement(0); }
+
+    void databaseErrorInAPhase_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("keepAfterFailedSave");
+        QTest::addColumn<bool>("closes");
+        const int loading = int(SuiteForm::Phase::Loading);
+        const int saving = int(SuiteForm::Phase::Saving);
+        const int idle = int(SuiteForm::Phase::Idle);
+        QTest::newRow("while loading") << loading << false << true;
+        QTest::newRow("while loading, a window kept after failed saves") << loading << true << true;
+        QTest::newRow("while saving") << saving << false << true;
+        QTest::newRow("while saving, a window kept after failed saves") << saving << true << false;
+        QTest::newRow("between phases") << idle << true << true;
+    }
+    void databaseErrorInAPhase() {
+        QFETCH(int, phase);
+        QFETCH(bool, keepAfterFailedSave);
+        QFETCH(bool, closes);
+        MessageBox::TestHook boxes;
+        Form form(keepAfterFailedSave);
+        form.setParentHandle(7);
+        QVERIFY(form.isLoaded());
+        form.show();
+        form.failInPhase(SuiteForm::Phase(phase));
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Database Error"));
+        QCOMPARE(form.lastLoadFailed(), phase == int(SuiteForm::Phase::Loading));
+        QCOMPARE(form.lastSaveFailed(), phase == int(SuiteForm::Phase::Saving));
+        QCOMPARE(form.phase(), SuiteForm::Phase::Idle);
+        QTest::qWait(20);
+        QCOMPARE(!form.isVisible(), closes);
+        // The service objects go with the window, and only with it.
+        QCOMPARE(form.service.isNull(), closes);
+        QCOMPARE(form.other.isNull(), closes);
+        QCOMPARE(boxes.shown().size(), 1);
+    }
+
+    // The unload timer waits while a window that the running handler opened is up.
+    void unloadWaitsForAnOpenBox() {
+        Form form(false);
+        form.setParentHandle(7);
+        form.show();
+        QDialog box(&form);
+        box.setModal(true);
+        box.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &box);
+        form.scheduleUnload();
+        QTest::qWait(30);
+        QVERIFY(form.isVisible());
+        box.close();
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(form.isUnloaded());
+    }
+
+    void closingAsksWhileSaveIsEnabled_data() {
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing changed") << false << int(MessageBox::Answer::No) << 0 << true;
+        QTest::newRow("changes discarded") << true << int(MessageBox::Answer::Yes) << 1 << true;
+        QTest::newRow("changes kept") << true << int(MessageBox::Answer::No) << 1 << false;
+    }
+    void closingAsksWhileSaveIsEnabled() {
+        QFETCH(bool, saveEnabled);
+        QFETCH(int, answer);
+        QFETCH(int, asked);
+        QFETCH(bool, closes);
+        MessageBox::TestHook boxes;
+        boxes.queue(MessageBox::Answer(answer));
+        Form form(false);
+        form.setParentHandle(7);
+        form.show();
+        form.save->setEnabled(saveEnabled);
+        // The close box, Escape and the unload timer all come here.
+        form.scheduleUnload();
+        QTest::qWait(20);
+        QCOMPARE(boxes.shown().size(), asked);
+        if (asked) {
+            QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Discard changes?"));
+            QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Exit"));
+        }
+        QCOMPARE(!form.isVisible(), closes);
+        QCOMPARE(form.isUnloaded(), closes);
+        QCOMPARE(form.service.isNull(), closes);
+    }
+};
+
+ZANTO_DATABASE_WIDGET_TEST_MAIN(SuiteFormTest)
+
+#include "tst_suiteform.moc"
