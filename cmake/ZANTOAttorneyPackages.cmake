@@ -28,7 +28,8 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ZANTO_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libqt6sql6-odbc, qt6-qpa-plugins")
-# ldconfig runs once for all the libraries of an installation, by trigger.
+# ldconfig runs by trigger, once for all the libraries of an installation (CPack also writes a
+# postinst and postrm that call it, which lintian warns of).
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${ZANTO_PACKAGING_DIR}/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION

@@ -8,6 +8,7 @@ packages=(
   libpq-dev
   postgresql odbc-postgresql unixodbc unixodbc-dev
   fonts-dejavu-core xvfb xauth imagemagick poppler-utils
+  dpkg-dev file lintian man-db
 )
 
 missing=()

@@ -27,3 +27,102 @@ export QT_QPA_PLATFORM=offscreen
 cd "$build"
 rm -rf tests/test-home/*/.qttest tests/test-home/*/config tests/test-home/*/data
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# The installed library as other programs of the suite use it, and the Debian packages: the
+# example program (examples/) builds against an install prefix alone and runs offscreen on a small
+# demo court; the packages made from the same build put each file where the desktop entry, the
+# CMake package and the pkg-config file say it is, and lintian finds no error in them.
+check_packages() {
+  local build=$1 tmp fail=0
+  tmp=$(mktemp -d /tmp/zanto-packages.XXXXXX)
+  local libdir version prefix="$tmp/prefix" root="$tmp/root" db="sqlite:$tmp/demo.db"
+  libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  problem() { echo "packages: $*" >&2; fail=1; }
+  # The example's own settings and the hub's window places stay in the temporary folder.
+  local -a env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/config"
+    XDG_DATA_HOME="$tmp/home/data" XDG_CACHE_HOME="$tmp/home/cache" QT_QPA_PLATFORM=offscreen)
+  # selftest PROGRAM: the default prosecutor it reads through the library must be the host
+  # program's, and the search hub must open.
+  selftest() {
+    local out
+    out=$(ZANTO_DATABASE="$db" timeout 120 "${env[@]}" "$@" --user CLERK1 --self-test TR 1 \
+      2>"$tmp/selftest.err") || { cat "$tmp/selftest.err" >&2; problem "$1 --self-test failed"; }
+    [ "$(sed -n 1p <<<"$out")" = "$expected" ] || problem "$1 read \"$out\", not $expected"
+    grep -q '^hub: ' <<<"$out" || problem "$1 opened no search hub"
+  }
+
+  echo "== install into $prefix; examples/ against it"
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  "$prefix/bin/zanto-attorney" --database "$db" db demo --attorneys 60 --cases 300 \
+    --appointments 60 --payments 30 --zips 30 >/dev/null 2>&1
+  local expected
+  expected=$("$prefix/bin/zanto-attorney" --database "$db" default-prosecutor get TR 1)
+  [ -n "$expected" ] && [ "$expected" != 0 ] || problem "the demo court has no default prosecutor"
+  cmake -S "$top/examples" -B "$tmp/example" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >/dev/null
+  cmake --build "$tmp/example" >/dev/null
+  ldd "$tmp/example/zanto-case-entry" | grep "=> $prefix/$libdir/libzantoattorney.so" >/dev/null ||
+    problem "the example does not load the installed library"
+  selftest "$tmp/example/zanto-case-entry"
+
+  echo "== Debian packages into $build/packages"
+  rm -rf "$build/packages"
+  (cd "$build" && cpack -G DEB -B "$build/packages" >"$tmp/cpack.log" 2>&1) ||
+    { cat "$tmp/cpack.log" >&2; exit 1; }
+  rm -rf "$build/packages/_CPack_Packages"
+  for deb in "$build"/packages/*.deb; do
+    dpkg -x "$deb" "$root"
+  done
+  local usr="$root/usr" desktop="$root/usr/share/applications/zanto-attorney.desktop"
+  local exec icon
+  exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  [ "$("$usr/bin/$exec" --version)" = "zanto-attorney $version" ] ||
+    problem "the desktop entry's program $exec is not in usr/bin"
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || problem "no icon $icon"
+  # The manual page renders cleanly and names every command of the program's usage text.
+  local man="$usr/share/man/man1/zanto-attorney.1.gz" page
+  page=$(LC_ALL=C MANWIDTH=200 man --warnings -l "$man" 2>"$tmp/man.err" | col -b)
+  [ -s "$tmp/man.err" ] && { cat "$tmp/man.err" >&2; problem "the manual page has errors"; }
+  while read -r command; do
+    grep -qE "^ +$command( |\$)" <<<"$page" || problem "the manual page lacks \"$command\""
+  done < <("$usr/bin/zanto-attorney" --help | sed -n '/^Commands:/,/^$/p' |
+    sed -nE 's/^  ([a-z][a-z-]*( [a-z][a-z-]*)?).*/\1/p')
+  # The library under its SONAME; the headers and the library where the .pc file says.
+  [ "$(readelf -d "$usr/$libdir/libzantoattorney.so.0" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = \
+    libzantoattorney.so.0 ] || problem "no libzantoattorney.so.0 in usr/$libdir"
+  # The library shows other programs its three public classes and nothing else.
+  local leaked
+  leaked=$(nm -DC --defined-only "$usr/$libdir/libzantoattorney.so.0" | cut -d' ' -f3- |
+    grep -vE '^((typeinfo|typeinfo name|vtable) for )?zanto::cls(Attorney|Hub|DefaultProsecutors)(::|$)' |
+    grep -vE '^(_edata|_end|__bss_start)$' || true)
+  [ -z "$leaked" ] || problem "libzantoattorney.so exports more than its public classes: $leaked"
+  local pc=(env PKG_CONFIG_PATH="$usr/$libdir/pkgconfig" pkg-config)
+  [ -f "$("${pc[@]}" --variable=includedir zantoattorney)/zantoattorney/clsHub.h" ] ||
+    problem "zantoattorney.pc names no folder with the headers"
+  [ -e "$("${pc[@]}" --variable=libdir zantoattorney)/libzantoattorney.so" ] ||
+    problem "zantoattorney.pc names no folder with the library"
+  # The example once more, built with the pkg-config file, and with the CMake package, of the
+  # packages; each runs on the packaged library.
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -fPIC -o "$tmp/case-entry-pc" "$top/examples/case-entry.cpp" \
+    $("${pc[@]}" --cflags --libs zantoattorney)
+  LD_LIBRARY_PATH="$usr/$libdir" selftest "$tmp/case-entry-pc"
+  cmake -S "$top/examples" -B "$tmp/example-deb" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZANTOAttorney_DIR="$usr/$libdir/cmake/ZANTOAttorney" >/dev/null
+  cmake --build "$tmp/example-deb" >/dev/null
+  ldd "$tmp/example-deb/zanto-case-entry" |
+    grep "=> $usr/$libdir/libzantoattorney.so" >/dev/null ||
+    problem "the CMake package of the packages names another library"
+  selftest "$tmp/example-deb/zanto-case-entry"
+
+  echo "== lintian"
+  lintian --fail-on error "$build"/packages/*.deb || problem "lintian found errors"
+  rm -rf "$tmp"
+  [ "$fail" = 0 ] || exit 1
+  echo "packages: $(cd "$build/packages" && echo *.deb)"
+}
+if [ "${1:-}" != "--sanitize" ]; then
+  check_packages "$build"
+fi

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -96,8 +97,21 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
     return true;
 }
 
+// Qt's ODBC driver puts "DSN=" in front of a connection string that names neither a driver nor a
+// server, so "DSN=COURT" would reach the driver manager as "DSN=DSN=COURT" and find no data
+// source: such a string is handed over without its leading key.
+QString odbcDatabaseName(const QString& connection) {
+    static const QRegularExpression leadingDsn(QStringLiteral("^\\s*DSN\\s*=\\s*"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (connection.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+        connection.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+        return connection;
+    QString name = connection;
+    return name.remove(leadingDsn);
+}
+
 bool openOdbc(QSqlDatabase& db, const ConnectionSettings& s, QString* error) {
-    db.setDatabaseName(s.odbcConnection);
+    db.setDatabaseName(odbcDatabaseName(s.odbcConnection));
     if (!db.open()) {
         *error = failureOf(db.lastError()).text;
         return false;
@@ -228,7 +242,7 @@ QSqlDatabase Database::readingConnection() {
         QSqlDatabase::removeDatabase(name);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(settings().driverName(), name);
-    db.setDatabaseName(settings().odbcConnection);
+    db.setDatabaseName(odbcDatabaseName(settings().odbcConnection));
     // The data source itself refuses to write on this connection.
     db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
     if (!db.open()) {

@@ -20,8 +20,8 @@ namespace {
 constexpr int kPagesPerStep = 256;
 constexpr int kPauseMilliseconds = 10;
 
-// After this many fresh starts in a row the steps grow fourfold, and after twice as many the
-// rest is copied in one step.
+// After this many fresh starts of the copy the steps grow fourfold, and after twice as many the
+// rest is copied in one step, which in WAL mode still holds up no writer.
 constexpr int kStartsBeforeLargerSteps = 3;
 
 QString errorOf(sqlite3* db, int rc) {

@@ -43,7 +43,6 @@ constexpr GridColumn kColumns[] = {
     {"DFTATYUSR", "User", 960, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeEmpty, false},
     {"CHGRCD", "CHGRCD", 960, VSFlexGrid::AlignGeneral, VSFlexGrid::DataTypeBoolean, true},
 };
-constexpr int kColumnCount = int(std::size(kColumns));
 
 const QString kCaptions =
     QStringLiteral("Regis.\tAttorney\tActive\tStreet 1\tStreet 2\tCity\tState\tZip");
@@ -61,57 +60,57 @@ void setUpPicker(ComboBox* picker, const QString& source) {
 
 frmEditDefaultPros::frmEditDefaultPros(QWidget* parent)
     : SuiteForm(parent),
-      grd(new VSFlexGrid(this)),
-      cboDFTATYRGS(new ComboBox(this)),
-      cboDFTATYNAM(new ComboBox(this)),
-      cmdSave(new QPushButton(tr("&Save"), this)),
-      cmdExit(new QPushButton(tr("E&xit"), this)) {
+      grd_(new VSFlexGrid(this)),
+      cboDFTATYRGS_(new ComboBox(this)),
+      cboDFTATYNAM_(new ComboBox(this)),
+      cmdSave_(new QPushButton(tr("&Save"), this)),
+      cmdExit_(new QPushButton(tr("E&xit"), this)) {
     setObjectName(QStringLiteral("frmEditDefaultPros"));
-    grd->setObjectName(QStringLiteral("grd"));
-    cboDFTATYRGS->setObjectName(QStringLiteral("cboDFTATYRGS"));
-    cboDFTATYNAM->setObjectName(QStringLiteral("cboDFTATYNAM"));
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdSave->setAutoDefault(false);
-    cmdExit->setAutoDefault(false);
+    grd_->setObjectName(QStringLiteral("grd"));
+    cboDFTATYRGS_->setObjectName(QStringLiteral("cboDFTATYRGS"));
+    cboDFTATYNAM_->setObjectName(QStringLiteral("cboDFTATYNAM"));
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdExit_->setObjectName(QStringLiteral("cmdExit"));
+    cmdSave_->setAutoDefault(false);
+    cmdExit_->setAutoDefault(false);
 
     // The grid as designed: one fixed row and column, an outline tree in the fixed column.
-    grd->setFixedRows(1);
-    grd->setFixedCols(1);
-    grd->setRows(1);
-    grd->setEditable(VSFlexGrid::EditKeyboardMouse);
-    grd->setOutlineBar(1);
-    grd->setOutlineCol(0);
-    SetGridColumns(grd, kColumns);
+    grd_->setFixedRows(1);
+    grd_->setFixedCols(1);
+    grd_->setRows(1);
+    grd_->setEditable(VSFlexGrid::EditKeyboardMouse);
+    grd_->setOutlineBar(1);
+    grd_->setOutlineCol(0);
+    SetGridColumns(grd_, kColumns);
 
     // The pickers edit the grid's cells in place; they are not shown otherwise.
-    setUpPicker(cboDFTATYRGS, AttorneyLookupStatements::ByRegisSource());
-    cboDFTATYRGS->setSetting(QStringLiteral("datatype"), ComboBox::Digits);
-    cboDFTATYRGS->setSetting(QStringLiteral("datafield"), 0);
-    setUpPicker(cboDFTATYNAM, AttorneyLookupStatements::ByNameSource());
-    cboDFTATYNAM->setSetting(QStringLiteral("datafield"), 1);
-    cboDFTATYNAM->setSetting(QStringLiteral("datafieldtodisplay"), 1);
+    setUpPicker(cboDFTATYRGS_, AttorneyLookupStatements::ByRegisSource());
+    cboDFTATYRGS_->setSetting(QStringLiteral("datatype"), ComboBox::Digits);
+    cboDFTATYRGS_->setSetting(QStringLiteral("datafield"), 0);
+    setUpPicker(cboDFTATYNAM_, AttorneyLookupStatements::ByNameSource());
+    cboDFTATYNAM_->setSetting(QStringLiteral("datafield"), 1);
+    cboDFTATYNAM_->setSetting(QStringLiteral("datafieldtodisplay"), 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(cmdSave_);
+    buttons->addWidget(cmdExit_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grd, 1);
+    layout->addWidget(grd_, 1);
     layout->addLayout(buttons);
 
-    connect(grd, &VSFlexGrid::BeforeEdit, this, &frmEditDefaultPros::grd_BeforeEdit);
-    connect(grd, &VSFlexGrid::KeyPress, this, &frmEditDefaultPros::grd_KeyPress);
-    connect(cboDFTATYRGS, &ComboBox::ItemSelected, this,
+    connect(grd_, &VSFlexGrid::BeforeEdit, this, &frmEditDefaultPros::grd_BeforeEdit);
+    connect(grd_, &VSFlexGrid::KeyPress, this, &frmEditDefaultPros::grd_KeyPress);
+    connect(cboDFTATYRGS_, &ComboBox::ItemSelected, this,
             &frmEditDefaultPros::cboDFTATYRGS_ItemSelected);
-    connect(cboDFTATYNAM, &ComboBox::ItemSelected, this,
+    connect(cboDFTATYNAM_, &ComboBox::ItemSelected, this,
             &frmEditDefaultPros::cboDFTATYNAM_ItemSelected);
-    connect(cboDFTATYRGS, &ComboBox::EditDone, this, [this] { picker_EditDone(cboDFTATYRGS); });
-    connect(cboDFTATYNAM, &ComboBox::EditDone, this, [this] { picker_EditDone(cboDFTATYNAM); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmEditDefaultPros::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cboDFTATYRGS_, &ComboBox::EditDone, this, [this] { picker_EditDone(cboDFTATYRGS_); });
+    connect(cboDFTATYNAM_, &ComboBox::EditDone, this, [this] { picker_EditDone(cboDFTATYNAM_); });
+    connect(cmdSave_, &QPushButton::clicked, this, &frmEditDefaultPros::cmdSave_Click);
+    connect(cmdExit_, &QPushButton::clicked, this, &QWidget::close);
 
-    setDiscardButton(cmdSave);
+    setDiscardButton(cmdSave_);
     keepOpenAfterFailedSave(true);
     loadNow();
 }
@@ -121,13 +120,13 @@ frmEditDefaultPros::~frmEditDefaultPros() = default;
 void frmEditDefaultPros::Form_Load() {
     setWindowTitle(QStringLiteral("PC/TELO") + QStringLiteral(" - ") +
                    tr("Edit Default Prosecutor Information"));
-    TypeQuery = createService("TypeQuery");
-    AgencyQuery = createService("AgencyQuery");
-    DefaultQuery = createService("DefaultQuery");
-    SetGridDefaultColors(grd, true);
+    TypeQuery_ = createService("TypeQuery");
+    AgencyQuery_ = createService("AgencyQuery");
+    DefaultQuery_ = createService("DefaultQuery");
+    SetGridDefaultColors(grd_, true);
     LoadGrid();
-    cboDFTATYRGS->setGrid(grd);
-    cboDFTATYNAM->setGrid(grd);
+    cboDFTATYRGS_->setGrid(grd_);
+    cboDFTATYNAM_->setGrid(grd_);
     FitToGrid();
     // After a failed load (the error has been shown) the unload timer closes the window: an
     // incomplete grid is not offered for editing.
@@ -138,20 +137,20 @@ void frmEditDefaultPros::FitColumn(int Col) {
     // margins and, in the outline column, after the level's indent and the node button.
     constexpr int margin = 3, indent = 12, button = 9;
     int pixels = kColumns[Col].width / VSFlexGrid::TwipsPerPixel;
-    QFont bold = grd->font();
+    QFont bold = grd_->font();
     bold.setBold(true);
-    const QFontMetrics plain(grd->font()), strong(bold);
-    for (int row = 0; row < grd->Rows(); ++row) {
+    const QFontMetrics plain(grd_->font()), strong(bold);
+    for (int row = 0; row < grd_->Rows(); ++row) {
         const bool isBold =
-            row < grd->FixedRows() || grd->Cell(VSFlexGrid::CellFontBold, row, Col).toBool();
+            row < grd_->FixedRows() || grd_->Cell(VSFlexGrid::CellFontBold, row, Col).toBool();
         int left = margin;
-        if (Col == grd->OutlineCol() && row >= grd->FixedRows())
-            left += grd->RowOutlineLevel(row) * indent + button + margin;
-        const QString text = grd->TextMatrix(row, Col);
+        if (Col == grd_->OutlineCol() && row >= grd_->FixedRows())
+            left += grd_->RowOutlineLevel(row) * indent + button + margin;
+        const QString text = grd_->TextMatrix(row, Col);
         const int width = left + (isBold ? strong : plain).horizontalAdvance(text) + margin + 2;
         pixels = std::max(pixels, width);
     }
-    grd->setColWidth(Col, pixels * VSFlexGrid::TwipsPerPixel);
+    grd_->setColWidth(Col, pixels * VSFlexGrid::TwipsPerPixel);
 }
 
 void frmEditDefaultPros::FitToGrid() {
@@ -160,10 +159,10 @@ void frmEditDefaultPros::FitToGrid() {
     // Wide enough for every shown column and the vertical scroll bar; the window may be made
     // narrower than that, not wider.
     int pixels = 0;
-    for (int c = 0; c < grd->Cols(); ++c)
-        if (!grd->ColHidden(c))
-            pixels += grd->ColWidth(c) / VSFlexGrid::TwipsPerPixel;
-    pixels += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grd->frameWidth() + 2;
+    for (int c = 0; c < grd_->Cols(); ++c)
+        if (!grd_->ColHidden(c))
+            pixels += grd_->ColWidth(c) / VSFlexGrid::TwipsPerPixel;
+    pixels += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grd_->frameWidth() + 2;
     const QMargins m = layout()->contentsMargins();
     resize(pixels + m.left() + m.right(), 560);
     maxWidth_ = width();
@@ -171,126 +170,129 @@ void frmEditDefaultPros::FitToGrid() {
 }
 
 int frmEditDefaultPros::Column(const char* key) const {
-    return grd->ColIndex(QString::fromLatin1(key));
+    return grd_->ColIndex(QString::fromLatin1(key));
 }
 
 void frmEditDefaultPros::LoadGrid() {
     const PhaseScope loading(this, Phase::Loading);
-    TypeQuery->setSQL(DefaultProsecutorStatements::CaseTypes());
-    AgencyQuery->setSQL(DefaultProsecutorStatements::Agencies());
-    DefaultQuery->setSQL(DefaultProsecutorStatements::DefaultWithName());
-    DefaultQuery->setPrepared(true);
+    TypeQuery_->setSQL(DefaultProsecutorStatements::CaseTypes());
+    AgencyQuery_->setSQL(DefaultProsecutorStatements::Agencies());
+    DefaultQuery_->setSQL(DefaultProsecutorStatements::DefaultWithName());
+    DefaultQuery_->setPrepared(true);
 
     const QChar tab(u'\t');
     // The case types and the agencies are read in full before the rows' defaults: a result
     // must not stay open on the connection while another statement runs (PostgreSQL's driver
     // drops it).
     QList<QPair<QString, QString>> types;  // code, description
-    TypeQuery->Execute();
-    while (!TypeQuery->EOF() && !lastLoadFailed()) {
-        types.append({TypeQuery->FieldValue(QStringLiteral("TYPCTP")).toString().trimmed(),
-                      TypeQuery->FieldValue(QStringLiteral("TYPDSC")).toString()});
-        TypeQuery->MoveNext();
+    TypeQuery_->Execute();
+    while (!TypeQuery_->EOF() && !lastLoadFailed()) {
+        types.append({TypeQuery_->FieldValue(QStringLiteral("TYPCTP")).toString().trimmed(),
+                      TypeQuery_->FieldValue(QStringLiteral("TYPDSC")).toString()});
+        TypeQuery_->MoveNext();
     }
-    TypeQuery->CloseQuery();
+    TypeQuery_->CloseQuery();
     QList<QPair<qint32, QString>> agencies;  // code, name
     bool agenciesRead = false;
 
     for (const auto& [code, description] : std::as_const(types)) {
         if (lastLoadFailed())
             break;
-        const int typeRow = grd->Rows();
-        AddOutlineRow(grd, description + tab + code, typeRow, 0, true);
-        grd->setCell(VSFlexGrid::CellForeColor, typeRow, grd->FixedCols(), typeRow, grd->Cols() - 1,
-                     ReadOnlyForeColor);
-        grd->setCell(VSFlexGrid::CellFontBold, typeRow, 0, true);
+        const int typeRow = grd_->Rows();
+        AddOutlineRow(grd_, description + tab + code, typeRow, 0, true);
+        grd_->setCell(VSFlexGrid::CellForeColor, typeRow, grd_->FixedCols(), typeRow,
+                      grd_->Cols() - 1, ReadOnlyForeColor);
+        grd_->setCell(VSFlexGrid::CellFontBold, typeRow, 0, true);
         if (code == QLatin1String("TR") || code == QLatin1String("OV")) {
             if (!agenciesRead) {
                 agenciesRead = true;
-                AgencyQuery->Execute();
-                while (!AgencyQuery->EOF() && !lastLoadFailed()) {
-                    agencies.append({AgencyQuery->FieldValue(QStringLiteral("AGNCOD")).toInt(),
-                                     AgencyQuery->FieldValue(QStringLiteral("AGNLIT")).toString()});
-                    AgencyQuery->MoveNext();
+                AgencyQuery_->Execute();
+                while (!AgencyQuery_->EOF() && !lastLoadFailed()) {
+                    agencies.append(
+                        {AgencyQuery_->FieldValue(QStringLiteral("AGNCOD")).toInt(),
+                         AgencyQuery_->FieldValue(QStringLiteral("AGNLIT")).toString()});
+                    AgencyQuery_->MoveNext();
                 }
-                AgencyQuery->CloseQuery();
+                AgencyQuery_->CloseQuery();
             }
             for (const auto& [agency, name] : std::as_const(agencies)) {
                 if (lastLoadFailed())
                     break;
-                AddOutlineRow(grd, name + tab + code + tab + QString::number(agency), grd->Rows(),
+                AddOutlineRow(grd_, name + tab + code + tab + QString::number(agency), grd_->Rows(),
                               1, false);
-                LoadRowDefault(grd->Rows() - 1);
+                LoadRowDefault(grd_->Rows() - 1);
             }
         } else {
-            AddOutlineRow(grd, QStringLiteral("All Agencies") + tab + code + tab + QLatin1Char('0'),
-                          grd->Rows(), 1, false);
-            LoadRowDefault(grd->Rows() - 1);
+            AddOutlineRow(grd_,
+                          QStringLiteral("All Agencies") + tab + code + tab + QLatin1Char('0'),
+                          grd_->Rows(), 1, false);
+            LoadRowDefault(grd_->Rows() - 1);
         }
     }
-    TypeQuery->CloseQuery();
-    AgencyQuery->CloseQuery();
-    DefaultQuery->CloseQuery();
+    TypeQuery_->CloseQuery();
+    AgencyQuery_->CloseQuery();
+    DefaultQuery_->CloseQuery();
 
-    if (grd->Rows() > grd->FixedRows())
-        grd->setCell(VSFlexGrid::CellForeColor, grd->FixedRows(), Column("DFTATYUDT"),
-                     grd->Rows() - 1, grd->Cols() - 1, ReadOnlyForeColor);
-    cmdSave->setEnabled(false);
+    if (grd_->Rows() > grd_->FixedRows())
+        grd_->setCell(VSFlexGrid::CellForeColor, grd_->FixedRows(), Column("DFTATYUDT"),
+                      grd_->Rows() - 1, grd_->Cols() - 1, ReadOnlyForeColor);
+    cmdSave_->setEnabled(false);
 }
 
 void frmEditDefaultPros::LoadRowDefault(int Row) {
-    ClearBooleanCells(grd, Row);
-    DefaultQuery->Execute(QString(), {grd->TextMatrix(Row, Column("DFTATYTYP")),
-                                      qint32(grd->ValueMatrix(Row, Column("DFTATYAGN")))});
-    if (DefaultQuery->EOF())
+    ClearBooleanCells(grd_, Row);
+    DefaultQuery_->Execute(QString(), {grd_->TextMatrix(Row, Column("DFTATYTYP")),
+                                       qint32(grd_->ValueMatrix(Row, Column("DFTATYAGN")))});
+    if (DefaultQuery_->EOF())
         return;
-    SetRowAttorney(Row, DefaultQuery->FieldValue(QStringLiteral("DFTATYRGS")),
-                   DefaultQuery->FieldValue(QStringLiteral("LAWNAM")).toString());
+    SetRowAttorney(Row, DefaultQuery_->FieldValue(QStringLiteral("DFTATYRGS")),
+                   DefaultQuery_->FieldValue(QStringLiteral("LAWNAM")).toString());
     const QVariant changed =
-        NumberToDate(DefaultQuery->FieldValue(QStringLiteral("DFTATYUDT")).toInt(),
+        NumberToDate(DefaultQuery_->FieldValue(QStringLiteral("DFTATYUDT")).toInt(),
                      QStringLiteral("##/##/####"), QStringLiteral("MM/dd/yyyy"));
-    grd->setTextMatrix(Row, Column("DFTATYUDT"), changed.toString());
-    grd->setTextMatrix(Row, Column("DFTATYUSR"),
-                       DefaultQuery->FieldValue(QStringLiteral("DFTATYUSR")).toString().trimmed());
+    grd_->setTextMatrix(Row, Column("DFTATYUDT"), changed.toString());
+    grd_->setTextMatrix(
+        Row, Column("DFTATYUSR"),
+        DefaultQuery_->FieldValue(QStringLiteral("DFTATYUSR")).toString().trimmed());
 }
 
 void frmEditDefaultPros::SetRowAttorney(int Row, const QVariant& Regis, const QString& Name) {
-    if (OpeningPicker)
+    if (OpeningPicker_)
         return;
     const qint32 regis = Regis.toInt();
-    grd->setTextMatrix(Row, Column("DFTATYRGS"), regis == 0 ? QString() : QString::number(regis));
-    grd->setTextMatrix(Row, Column("DFTATYNAM"), Name);
+    grd_->setTextMatrix(Row, Column("DFTATYRGS"), regis == 0 ? QString() : QString::number(regis));
+    grd_->setTextMatrix(Row, Column("DFTATYNAM"), Name);
 }
 
 void frmEditDefaultPros::MarkRowChanged(int Row) {
-    grd->setTextMatrix(Row, Column("CHGRCD"), QStringLiteral("True"));
-    grd->setTextMatrix(Row, Column("DFTATYUDT"),
-                       QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-    grd->setTextMatrix(Row, Column("DFTATYUSR"), userID_);
-    cmdSave->setEnabled(true);
+    grd_->setTextMatrix(Row, Column("CHGRCD"), QStringLiteral("True"));
+    grd_->setTextMatrix(Row, Column("DFTATYUDT"),
+                        QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    grd_->setTextMatrix(Row, Column("DFTATYUSR"), userID_);
+    cmdSave_->setEnabled(true);
 }
 
 bool frmEditDefaultPros::RowChanged(int Row) const {
-    return grd->ValueMatrix(Row, Column("CHGRCD")) != 0;
+    return grd_->ValueMatrix(Row, Column("CHGRCD")) != 0;
 }
 
 void frmEditDefaultPros::ValidateRow(int Row, bool& Invalid) {
-    const qint32 regis = qint32(grd->ValueMatrix(Row, Column("DFTATYRGS")));
-    const QString name = grd->TextMatrix(Row, Column("DFTATYNAM"));
+    const qint32 regis = qint32(grd_->ValueMatrix(Row, Column("DFTATYRGS")));
+    const QString name = grd_->TextMatrix(Row, Column("DFTATYNAM"));
     if (regis > 0 && name.isEmpty()) {
         Invalid = true;
-        GoToCell(grd, Row, Column("DFTATYRGS"), QStringLiteral("Invalid registration number."),
+        GoToCell(grd_, Row, Column("DFTATYRGS"), QStringLiteral("Invalid registration number."),
                  QStringLiteral("Error"));
     } else if (!name.isEmpty() && regis == 0) {
         Invalid = true;
-        GoToCell(grd, Row, Column("DFTATYNAM"), QStringLiteral("Invalid attorney name."),
+        GoToCell(grd_, Row, Column("DFTATYNAM"), QStringLiteral("Invalid attorney name."),
                  QStringLiteral("Error"));
     }
 }
 
 bool frmEditDefaultPros::HasInvalidRows() {
-    for (int row = grd->FixedRows(); row < grd->Rows(); ++row) {
-        if (grd->RowOutlineLevel(row) != 1 || !RowChanged(row))
+    for (int row = grd_->FixedRows(); row < grd_->Rows(); ++row) {
+        if (grd_->RowOutlineLevel(row) != 1 || !RowChanged(row))
             continue;
         bool invalid = false;
         ValidateRow(row, invalid);
@@ -309,18 +311,18 @@ void frmEditDefaultPros::grd_KeyPress(int& KeyAscii) {
 void frmEditDefaultPros::grd_BeforeEdit(int Row, int Col, bool& Cancel) {
     const QChar key = startKey_;
     startKey_ = QChar();
-    CancelIfReadOnly(grd, Row, Col, Cancel);
+    CancelIfReadOnly(grd_, Row, Col, Cancel);
     if (Cancel)
         return;
     ComboBox* picker = nullptr;
-    OpeningPicker = true;
+    OpeningPicker_ = true;
     if (Col == Column("DFTATYRGS"))
-        picker = cboDFTATYRGS;
+        picker = cboDFTATYRGS_;
     else if (Col == Column("DFTATYNAM"))
-        picker = cboDFTATYNAM;
+        picker = cboDFTATYNAM_;
     if (picker)
         picker->BeginCellEdit();
-    OpeningPicker = false;
+    OpeningPicker_ = false;
     if (picker && !key.isNull() && picker->editor()->hasFocus()) {
         QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
         QKeyEvent release(QEvent::KeyRelease, key.toUpper().unicode(), Qt::NoModifier,
@@ -331,33 +333,33 @@ void frmEditDefaultPros::grd_BeforeEdit(int Row, int Col, bool& Cancel) {
 }
 
 void frmEditDefaultPros::cboDFTATYRGS_ItemSelected() {
-    const LookupItem chosen = cboDFTATYRGS->SelectedItem();
-    cboDFTATYNAM->setDataValue(chosen[QStringLiteral("LAWNAM")]);
-    SetRowAttorney(grd->Row(), chosen[QStringLiteral("LAWRGS")],
+    const LookupItem chosen = cboDFTATYRGS_->SelectedItem();
+    cboDFTATYNAM_->setDataValue(chosen[QStringLiteral("LAWNAM")]);
+    SetRowAttorney(grd_->Row(), chosen[QStringLiteral("LAWRGS")],
                    chosen[QStringLiteral("LAWNAM")].toString());
-    MarkRowChanged(grd->Row());
+    MarkRowChanged(grd_->Row());
 }
 
 void frmEditDefaultPros::cboDFTATYNAM_ItemSelected() {
-    const LookupItem chosen = cboDFTATYNAM->SelectedItem();
-    cboDFTATYRGS->setDataValue(chosen[QStringLiteral("LAWRGS")]);
-    SetRowAttorney(grd->Row(), chosen[QStringLiteral("LAWRGS")],
+    const LookupItem chosen = cboDFTATYNAM_->SelectedItem();
+    cboDFTATYRGS_->setDataValue(chosen[QStringLiteral("LAWRGS")]);
+    SetRowAttorney(grd_->Row(), chosen[QStringLiteral("LAWRGS")],
                    chosen[QStringLiteral("LAWNAM")].toString());
-    MarkRowChanged(grd->Row());
+    MarkRowChanged(grd_->Row());
 }
 
 void frmEditDefaultPros::picker_EditDone(ComboBox* picker) {
     if (picker->ItemChosen())
         return;
-    SetRowAttorney(grd->Row(), 0, QString());
-    MarkRowChanged(grd->Row());
+    SetRowAttorney(grd_->Row(), 0, QString());
+    MarkRowChanged(grd_->Row());
 }
 
 void frmEditDefaultPros::cmdSave_Click() {
-    cmdSave->setEnabled(false);
+    cmdSave_->setEnabled(false);
     if (HasInvalidRows()) {
         // The problem has been shown at its cell; the rows stay changed, and so does the window.
-        cmdSave->setEnabled(true);
+        cmdSave_->setEnabled(true);
         return;
     }
     const int typeCol = Column("DFTATYTYP");
@@ -370,33 +372,33 @@ void frmEditDefaultPros::cmdSave_Click() {
         DatabaseTransaction transaction;
         if (!transaction.began(this))
             markSaveFailed();
-        const int lastRow = grd->Rows() - 1;
-        for (int row = grd->FixedRows(); row <= lastRow && !lastSaveFailed(); ++row) {
-            if (grd->RowOutlineLevel(row) != 1 || !RowChanged(row))
+        const int lastRow = grd_->Rows() - 1;
+        for (int row = grd_->FixedRows(); row <= lastRow && !lastSaveFailed(); ++row) {
+            if (grd_->RowOutlineLevel(row) != 1 || !RowChanged(row))
                 continue;
-            const QString type = grd->TextMatrix(row, typeCol);
-            const qint32 agency = qint32(grd->ValueMatrix(row, agencyCol));
-            const qint32 regis = qint32(grd->ValueMatrix(row, regisCol));
+            const QString type = grd_->TextMatrix(row, typeCol);
+            const qint32 agency = qint32(grd_->ValueMatrix(row, agencyCol));
+            const qint32 regis = qint32(grd_->ValueMatrix(row, regisCol));
             const QVariantList values{regis, qint32(1), today, userID_, type, agency};
             const QVariantList key{type, agency};
-            DefaultQuery->Execute(DefaultProsecutorStatements::FindDefault(), key);
+            DefaultQuery_->Execute(DefaultProsecutorStatements::FindDefault(), key);
             if (lastSaveFailed())
                 break;
-            const bool exists = !DefaultQuery->EOF();
-            DefaultQuery->CloseQuery();
+            const bool exists = !DefaultQuery_->EOF();
+            DefaultQuery_->CloseQuery();
             if (exists && regis == 0)
-                DefaultQuery->Execute(DefaultProsecutorStatements::DeleteDefault(), key);
+                DefaultQuery_->Execute(DefaultProsecutorStatements::DeleteDefault(), key);
             else if (exists && regis > 0)
-                DefaultQuery->Execute(DefaultProsecutorStatements::UpdateDefault(), values);
+                DefaultQuery_->Execute(DefaultProsecutorStatements::UpdateDefault(), values);
             else if (!exists && regis > 0)
-                DefaultQuery->Execute(DefaultProsecutorStatements::InsertDefault(), values);
+                DefaultQuery_->Execute(DefaultProsecutorStatements::InsertDefault(), values);
         }
         if (!lastSaveFailed() && !transaction.committed(this))
             markSaveFailed();
         // Leaving the block rolls back whatever a failed save has written.
     }
     if (lastSaveFailed()) {
-        cmdSave->setEnabled(true);
+        cmdSave_->setEnabled(true);
         return;
     }
     done(QDialog::Accepted);

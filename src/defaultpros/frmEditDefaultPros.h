@@ -55,7 +55,12 @@ public:
     // True at the first changed agency row that is invalid (its problem has been reported).
     bool HasInvalidRows();
 
-    VSFlexGrid* grid() const { return grd; }
+    // The controls, named as on the screen.
+    VSFlexGrid* grd() const { return grd_; }
+    ComboBox* cboDFTATYRGS() const { return cboDFTATYRGS_; }
+    ComboBox* cboDFTATYNAM() const { return cboDFTATYNAM_; }
+    QPushButton* cmdSave() const { return cmdSave_; }
+    QPushButton* cmdExit() const { return cmdExit_; }
     int MaxWidth() const { return maxWidth_; }
 
 protected:
@@ -73,20 +78,20 @@ private:
     bool RowChanged(int Row) const;
     int Column(const char* key) const;
 
-    VSFlexGrid* grd;
-    ComboBox* cboDFTATYRGS;
-    ComboBox* cboDFTATYNAM;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
+    VSFlexGrid* grd_;
+    ComboBox* cboDFTATYRGS_;
+    ComboBox* cboDFTATYNAM_;
+    QPushButton* cmdSave_;
+    QPushButton* cmdExit_;
 
     // Made at load, released at unload.
-    QPointer<clsAS400Query> TypeQuery;
-    QPointer<clsAS400Query> AgencyQuery;
-    QPointer<clsAS400Query> DefaultQuery;
+    QPointer<clsAS400Query> TypeQuery_;
+    QPointer<clsAS400Query> AgencyQuery_;
+    QPointer<clsAS400Query> DefaultQuery_;
 
     QString userID_;
     int maxWidth_ = 0;
-    bool OpeningPicker = false;
+    bool OpeningPicker_ = false;
     // The key that started editing a cell, handed on to the picker that takes the cell over.
     QChar startKey_;
 };

@@ -86,7 +86,7 @@ class DefaultProsEditorTest : public QObject {
 
     // Clicks a cell (making it current) and clicks it again, which opens its picker.
     static ComboBox* openPicker(frmEditDefaultPros& form, int row, int col) {
-        VSFlexGrid* grid = form.grid();
+        VSFlexGrid* grid = form.grd();
         grid->ShowCell(row, col);
         const QPoint at = grid->cellRect(row, col).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -98,7 +98,7 @@ class DefaultProsEditorTest : public QObject {
     // Types on a cell of the grid: the first key starts the cell's picker, the rest goes on in
     // it; Enter chooses the first listed attorney.
     static void typeAndChoose(frmEditDefaultPros& form, int row, int col, const QString& text) {
-        VSFlexGrid* grid = form.grid();
+        VSFlexGrid* grid = form.grd();
         grid->ShowCell(row, col);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, col).center());
         type(grid, text);
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->windowTitle(),
                  QStringLiteral("PC/TELO - Edit Default Prosecutor Information"));
-        VSFlexGrid* grid = form->grid();
+        VSFlexGrid* grid = form->grd();
         QCOMPARE(grid->objectName(), QStringLiteral("grd"));
         QStringList headers, keys;
         for (int c = 0; c < grid->Cols(); ++c) {
@@ -251,7 +251,7 @@ private slots:
         MessageBox::TestHook hook;
         auto form = open();
         QVERIFY(form);
-        VSFlexGrid* grid = form->grid();
+        VSFlexGrid* grid = form->grd();
         auto* byNumber = form->findChild<ComboBox*>(QStringLiteral("cboDFTATYRGS"));
         auto* byName = form->findChild<ComboBox*>(QStringLiteral("cboDFTATYNAM"));
 
@@ -315,7 +315,7 @@ private slots:
         MessageBox::TestHook hook;
         auto form = open();
         QVERIFY(form);
-        VSFlexGrid* grid = form->grid();
+        VSFlexGrid* grid = form->grd();
         if (row < 0) {
             row = -row;
             typeAndChoose(*form, row, col, QStringLiteral("101"));
@@ -366,7 +366,7 @@ private slots:
         MessageBox::TestHook hook;
         auto form = open();
         QVERIFY(form);
-        VSFlexGrid* grid = form->grid();
+        VSFlexGrid* grid = form->grd();
         for (int pick : pickRows) {
             if (pick == CmAll)
                 typeAndChoose(*form, pick, RegisCol, QStringLiteral("101"));  // a valid one
@@ -437,7 +437,7 @@ private slots:
         MessageBox::TestHook hook;
         auto form = open();
         QVERIFY(form);
-        VSFlexGrid* grid = form->grid();
+        VSFlexGrid* grid = form->grd();
         clearCell(*form, CfAll, NameCol);
         typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
         typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));

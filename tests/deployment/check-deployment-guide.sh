@@ -106,19 +106,21 @@ EOF
 # The blocks, numbered in the guide's order: NNN.sh to run, NNN.file (with NNN.file.target).
 awk -v dir="$work/blocks" '
   /^```/ {
-    if (!open) {
-      open = 1; n++; info = substr($0, 4); kind = "skip"
+    if (!inside) {
+      inside = 1; n++; info = substr($0, 4); kind = "skip"
       if (info == "sh") kind = "sh"
       else if (match(info, /^(text|ini) file=/)) {
         kind = "file"
-        print substr(info, RLENGTH + 1) > sprintf("%s/%03d.file.target", dir, n)
+        target = sprintf("%s/%03d.file.target", dir, n)
+        print substr(info, RLENGTH + 1) > target
+        close(target)
       }
       out = sprintf("%s/%03d.%s", dir, n, kind)
       next
     }
-    open = 0; close(out); next
+    inside = 0; close(out); next
   }
-  open && kind != "skip" { print > out }
+  inside && kind != "skip" { print > out }
 ' "$guide"
 ls "$work"/blocks/*.sh >/dev/null 2>&1 || fail "no sh blocks in $guide"
 
