@@ -40,6 +40,7 @@ class CaseEntry : public QWidget {
 public:
     explicit CaseEntry(const QString& user) : user_(user) {
         setWindowTitle(QStringLiteral("Case entry"));
+        setMinimumWidth(440);
         auto* form = new QFormLayout;
         caseNumber_ = new QLineEdit;
         caseNumber_->setPlaceholderText(QStringLiteral("2024 TR 000123"));

@@ -6,6 +6,7 @@
 
 #include "api/UserIdLimit.h"
 #include "core/defaultpros/DefaultProsecutorStatements.h"
+#include "data/clsAS400Query.h"
 #include "defaultpros/frmEditDefaultPros.h"
 
 namespace zanto {

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iterator>
 
 #include "core/defaultpros/DefaultProsecutorStatements.h"
 #include "core/format/Formatting.h"
