@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "core/editor/AddressLoadStatements.h"
+#include "core/editor/AttorneySaveStatements.h"
 #include "core/hub/HubStatements.h"
+#include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/SqlTranslator.h"
@@ -25,32 +28,10 @@ using zbench::fixed;
 
 namespace {
 
-const char kPointSelect[] = "Select * From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?";
-const char kCaseSearch[] =
-    "Select LAW.* From LEXLIB.MASCRM Join LEXLIB.LAWADR As LAW On LAWRGS=MASATR And LAWNUM=1 "
-    "Where MASYER=? And MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) And (?=0 Or MASLIT=?) And "
-    "MASATR > 0 Union Select LAW.* From LEXLIB.MASCRM Join LEXLIB.LAWADR As LAW On "
-    "LAWRGS=MASSAR And LAWNUM=1 Where MASYER=? And MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) "
-    "And (?=0 Or MASLIT=?) And MASSAR > 0 Union Select LAW.* From LEXLIB.ATYDTA Join "
-    "LEXLIB.LAWADR As LAW On LAWRGS=ATYRGS And LAWNUM=1 Where ATYYER=? And ATYTYP=? And "
-    "ATYSEQ=? And (?='' Or ATYLTP=?) And (?=0 Or ATYLIT=?) Order By LAWNAM,LAWRGS,LAWNUM";
-const char kPreview[] =
-    "Select 'MASCRMATY' As RCDTYP, MASATR, MASATY, Count (*) As RCDCNT From LEXLIB.MASCRM Where "
-    "MASATR=? Group By MASATR, MASATY Union Select 'MASCIVATY' As RCDTYP, MASATR, MASATY, Count "
-    "(*) As RCDCNT From LEXLIB.MASCIV Where MASATR=? Group By MASATR, MASATY Union Select "
-    "'MASCRMSA' As RCDTYP, MASSAR As MASATR, MASSA As MASATY, Count (*) As RCDCNT From "
-    "LEXLIB.MASCRM Where MASSAR=? Group By MASSAR, MASSA Union Select 'ATYDTA' As RCDTYP, ATYRGS "
-    "As MASATR, LAWNAM As MASATY, Count (*) As RCDCNT From LEXLIB.ATYDTA Join LEXLIB.LAWADR On "
-    "LAWRGS=ATYRGS And LAWNUM=1 Where ATYRGS=? Group By ATYRGS, LAWNAM";
 // The lookup controls' statement as they run it: a literal prefix, one row more than the list.
 const char kLookup[] =
     "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
     "LAWNAM Like ? Escape '!' And LAWNUM = 1 Order By LAWNAM,LAWRGS Fetch First 101 Rows Only";
-const char* const kCascade[] = {
-    "Update LEXLIB.MASCIV Set MASATR=?,MASATY=? Where MASATR=?",
-    "Update LEXLIB.MASCRM Set MASATR=?,MASATY=? Where MASATR=?",
-    "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=? Where MASSAR=?",
-};
 
 struct Step {
     QString text;
@@ -186,21 +167,20 @@ private:
 
 std::vector<Work> workOf(qint32 regis, const QString& prefix, qint16 year, const QString& type,
                          qint32 sequence) {
-    const QVariantList caseKey{year, type, sequence, QString(), QString(), 0, 0};
-    QVariantList caseValues;
-    for (int branch = 0; branch < 3; ++branch)
-        caseValues += caseKey;
+    const HubStatement caseSearch = HubStatements::Case(year, type, sequence, QString(), 0);
     Work cascade{QStringLiteral("name cascade (3 updates, rolled back)"), {}, true};
-    for (const char* statement : kCascade)
-        cascade.steps.push_back(
-            {QLatin1String(statement), {regis, QStringLiteral("BENCHMARK, RENAMED"), regis}});
+    for (const QString& statement : {AttorneySaveStatements::RenameCivilAttorneyOfRecord(),
+                                     AttorneySaveStatements::RenameCriminalAttorneyOfRecord(),
+                                     AttorneySaveStatements::RenameProsecutor()})
+        cascade.steps.push_back({statement, {regis, QStringLiteral("BENCHMARK, RENAMED"), regis}});
     const HubStatement hub = HubStatements::Name(QStringLiteral("M"));
     return {
-        {QStringLiteral("point select LAWADR"), {{QLatin1String(kPointSelect), {regis, 1}}}},
-        {QStringLiteral("case search (3 branches)"), {{QLatin1String(kCaseSearch), caseValues}}},
+        {QStringLiteral("point select LAWADR"), {{AddressLoadStatements::Address(), {regis, 1}}}},
+        {QStringLiteral("case search (3 branches)"),
+         {{caseSearch.Statement, caseSearch.Parameters}}},
         cascade,
         {QStringLiteral("registration change preview"),
-         {{QLatin1String(kPreview), {regis, regis, regis, regis}}}},
+         {{PreviewStatement(), {regis, regis, regis, regis}}}},
         {QStringLiteral("name lookup, 3 letters"), {{QLatin1String(kLookup), {prefix + "%"}}}},
         {QStringLiteral("name lookup, 1 letter"),
          {{QLatin1String(kLookup), {QStringLiteral("M%")}}}},
@@ -256,7 +236,7 @@ int main(int argc, char** argv) {
     const auto year = static_cast<qint16>(pick.FieldValue(QStringLiteral("MASYER")).toInt());
     const QString type = pick.FieldValue(QStringLiteral("MASTYP")).toString();
     const qint32 sequence = pick.FieldValue(QStringLiteral("MASSEQ")).toInt();
-    pick.Execute(QLatin1String(kPointSelect), {regis, 1});
+    pick.Execute(AddressLoadStatements::Address(), {regis, 1});
     const QString prefix = pick.FieldValue(QStringLiteral("LAWNAM")).toString().left(3);
     pick.CloseQuery();
     const std::vector<Work> work = workOf(regis, prefix, year, type, sequence);

@@ -11,6 +11,9 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "core/editor/AttorneySaveStatements.h"
+#include "core/hub/HubStatements.h"
+#include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
@@ -22,30 +25,6 @@ using zbench::grouped;
 namespace {
 
 // The attorney editor's name cascade.
-const char kCascadeCiv[] = "Update LEXLIB.MASCIV Set MASATR=?,MASATY=? Where MASATR=?";
-const char kCascadeCrm[] = "Update LEXLIB.MASCRM Set MASATR=?,MASATY=? Where MASATR=?";
-const char kCascadeSa[] = "Update LEXLIB.MASCRM Set MASSAR=?,MASSA=? Where MASSAR=?";
-
-// The registration number change's preview of what would move.
-const char kPreview[] =
-    "Select 'MASCRMATY' As RCDTYP, MASATR, MASATY, Count (*) As RCDCNT From LEXLIB.MASCRM Where "
-    "MASATR=? Group By MASATR, MASATY Union Select 'MASCIVATY' As RCDTYP, MASATR, MASATY, Count "
-    "(*) As RCDCNT From LEXLIB.MASCIV Where MASATR=? Group By MASATR, MASATY Union Select "
-    "'MASCRMSA' As RCDTYP, MASSAR As MASATR, MASSA As MASATY, Count (*) As RCDCNT From "
-    "LEXLIB.MASCRM Where MASSAR=? Group By MASSAR, MASSA Union Select 'ATYDTA' As RCDTYP, ATYRGS "
-    "As MASATR, LAWNAM As MASATY, Count (*) As RCDCNT From LEXLIB.ATYDTA Join LEXLIB.LAWADR On "
-    "LAWRGS=ATYRGS And LAWNUM=1 Where ATYRGS=? Group By ATYRGS, LAWNAM";
-
-// The hub's criminal case search.
-const char kCaseSearch[] =
-    "Select LAW.* From LEXLIB.MASCRM Join LEXLIB.LAWADR As LAW On LAWRGS=MASATR And LAWNUM=1 "
-    "Where MASYER=? And MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) And (?=0 Or MASLIT=?) And "
-    "MASATR > 0 Union Select LAW.* From LEXLIB.MASCRM Join LEXLIB.LAWADR As LAW On "
-    "LAWRGS=MASSAR And LAWNUM=1 Where MASYER=? And MASTYP=? And MASSEQ=? And (?='' Or MASLTP=?) "
-    "And (?=0 Or MASLIT=?) And MASSAR > 0 Union Select LAW.* From LEXLIB.ATYDTA Join "
-    "LEXLIB.LAWADR As LAW On LAWRGS=ATYRGS And LAWNUM=1 Where ATYYER=? And ATYTYP=? And "
-    "ATYSEQ=? And (?='' Or ATYLTP=?) And (?=0 Or ATYLIT=?) Order By LAWNAM,LAWRGS,LAWNUM";
-
 // The name lookup's drop-down list.
 const char kNameLookup[] =
     "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
@@ -202,9 +181,9 @@ bool measure(Sample* sample, const Options& o) {
 
     {
         clsAS400Query civ, crm, sa;
-        const QString civSql = QString::fromLatin1(kCascadeCiv);
-        const QString crmSql = QString::fromLatin1(kCascadeCrm);
-        const QString saSql = QString::fromLatin1(kCascadeSa);
+        const QString civSql = AttorneySaveStatements::RenameCivilAttorneyOfRecord();
+        const QString crmSql = AttorneySaveStatements::RenameCriminalAttorneyOfRecord();
+        const QString saSql = AttorneySaveStatements::RenameProsecutor();
         const QVariantList params{a.regis, newName, a.regis};
         qint64 touched = 0;
         const zbench::Timing t = zbench::timeRepeated(
@@ -227,7 +206,7 @@ bool measure(Sample* sample, const Options& o) {
     }
     {
         clsAS400Query q;
-        const QString sql = QString::fromLatin1(kPreview);
+        const QString sql = PreviewStatement();
         const QVariantList params{a.regis, a.regis, a.regis, a.regis};
         qint64 counted = 0;
         const QString fields[] = {QStringLiteral("RCDTYP"), QStringLiteral("MASATR"),
@@ -247,11 +226,10 @@ bool measure(Sample* sample, const Options& o) {
     }
     {
         clsAS400Query q;
-        const QString sql = QString::fromLatin1(kCaseSearch);
-        QVariantList params;
-        for (int branch = 0; branch < 3; ++branch)
-            params << a.year << a.type << a.sequence << QString(QLatin1String(""))
-                   << QString(QLatin1String("")) << 0 << 0;
+        const HubStatement search =
+            HubStatements::Case(qint16(a.year), a.type, qint32(a.sequence), QLatin1String(""), 0);
+        const QString sql = search.Statement;
+        const QVariantList params = search.Parameters;
         qint64 read = 0;
         const QString name = QStringLiteral("LAWNAM");
         const QString regis = QStringLiteral("LAWRGS");
