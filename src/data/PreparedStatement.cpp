@@ -260,11 +260,18 @@ public:
             failure->text = QStringLiteral("The connection was closed.");
             return false;
         }
-        sqlite3_clear_bindings(stmt_);
         const int markers = sqlite3_bind_parameter_count(stmt_);
+        // Markers left without a value are NULL; when every marker gets one, each earlier
+        // binding is replaced anyway.
+        if (values.size() < markers)
+            sqlite3_clear_bindings(stmt_);
+        if (text_.size() < static_cast<size_t>(markers))
+            text_.resize(static_cast<size_t>(markers));
         for (int i = 0; i < values.size() && i < markers; ++i) {
-            if (bind(i + 1, bindableValue(values.at(i))) != SQLITE_OK) {
+            if (bind(i + 1, values.at(i)) != SQLITE_OK) {
                 fail(failure);
+                // No marker may keep pointing at a text that a later binding replaces.
+                sqlite3_clear_bindings(stmt_);
                 return false;
             }
         }
@@ -286,6 +293,14 @@ public:
 
 private:
     int bind(int index, const QVariant& v) {
+        if (v.typeId() == QMetaType::QString) {
+            // A null text binds as an empty one (bindableValue). The UTF-8 stays with the
+            // statement until its marker is bound again, so SQLite need not copy it.
+            QByteArray& utf8 = text_[static_cast<size_t>(index - 1)];
+            utf8 = static_cast<const QString*>(v.constData())->toUtf8();
+            return sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                     SQLITE_STATIC);
+        }
         if (v.isNull())
             return sqlite3_bind_null(stmt_, index);
         switch (v.typeId()) {
@@ -354,6 +369,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QStringList columns_;
     SqliteRows rows_;
+    // The texts bound to the markers, in UTF-8, while SQLite points at them.
+    std::vector<QByteArray> text_;
     int changes_ = 0;
     size_t heldLimit_ = 0;
 };

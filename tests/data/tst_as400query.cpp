@@ -199,6 +199,25 @@ private slots:
         QCOMPARE(q.Execute(QString()), 0);
     }
 
+    // Texts bound one run after another: each run finds by its own text, a null text is an
+    // empty one, and a run without values never finds by the last run's text.
+    void heldStatementRunsWithNewTexts() {
+        clsAS400Query q;
+        q.setPrepared(true);
+        q.setSQL(QStringLiteral("Select LAWRGS From LEXLIB.LAWADR Where LAWNAM=? And LAWNUM=1"));
+        const QList<QPair<QString, int>> runs{{QStringLiteral("CRUZ, CAL"), 3},
+                                              {QStringLiteral("ADAMS, AMY"), 1},
+                                              {QString(), 0},
+                                              {QStringLiteral("BAKER, BOB"), 2},
+                                              {QStringLiteral("B\u00c4KER, B\u00d6B"), 0},
+                                              {QStringLiteral("CRUZ, CAL"), 3}};
+        for (const auto& [name, regis] : runs) {
+            QCOMPARE(q.Execute(QString(), {name}), regis ? 1 : 0);
+            QCOMPARE(q.FieldValue(QStringLiteral("LAWRGS")).toInt(), regis);
+        }
+        QCOMPARE(q.Execute(QString()), 0);
+    }
+
     void failureRaisesErrorBeforeExecuteReturns() {
         clsAS400Query q;
         bool raisedInside = false;
