@@ -217,7 +217,9 @@ private:
 
     // ---- PostgreSQL ----
 
-    int postgres(int i, K* kind, F* form) const {
+    // What PostgreSQL and DB2 for i read alike: blanks, both kinds of comment, texts in single
+    // quotes and names in double quotes. The token's end, or -1 when it is none of these.
+    int sharedToken(int i, K* kind, F* form) const {
         const QChar c = s_.at(i);
         const QChar c1 = at(i + 1);
         if (isBlank(c)) {
@@ -241,6 +243,14 @@ private:
             *form = F::Plain;
             return quoted(i, true, false, K::QuotedName, kind);
         }
+        return -1;
+    }
+
+    int postgres(int i, K* kind, F* form) const {
+        if (const int end = sharedToken(i, kind, form); end >= 0)
+            return end;
+        const QChar c = s_.at(i);
+        const QChar c1 = at(i + 1);
         if (c1 == u'\'') {
             switch (c.toLatin1()) {
                 case 'E':
@@ -472,30 +482,11 @@ private:
     // ---- DB2 for i ----
 
     int db2(int i, K* kind, F* form) const {
+        *kind = K::Punct;
+        if (const int end = sharedToken(i, kind, form); end >= 0)
+            return end;
         const QChar c = s_.at(i);
         const QChar c1 = at(i + 1);
-        *kind = K::Punct;
-        if (isBlank(c)) {
-            *kind = K::Blank;
-            return blanks(i);
-        }
-        if (c == u'-' && c1 == u'-') {
-            *kind = K::Comment;
-            *form = F::LineComment;
-            return lineComment(i);
-        }
-        if (c == u'/' && c1 == u'*') {
-            *form = F::BlockComment;
-            return blockComment(i, kind);
-        }
-        if (c == u'\'') {
-            *form = F::Plain;
-            return quoted(i, true, false, K::String, kind);
-        }
-        if (c == u'"') {
-            *form = F::Plain;
-            return quoted(i, true, false, K::QuotedName, kind);
-        }
         if (c1 == u'\'' && isOneOf(c, "XxGgNn")) {
             *form = isOneOf(c, "Xx") ? F::Hex : isOneOf(c, "Gg") ? F::Graphic : F::National;
             return quoted(i + 1, true, false, K::String, kind);
