@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "HostProgram.h"
 #include "TestDatabase.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
@@ -22,24 +23,9 @@ using namespace zanto::test;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runHost(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove(QStringLiteral("ZANTO_DATABASE"));
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral(ZANTO_HOST_PROGRAM), args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+// The administration commands copy and check whole files: they may take longer than others.
+HostRun runAdmin(const QStringList& args) {
+    return runHost(args, {}, false, 120000);
 }
 
 // The test database on PostgreSQL through psqlODBC, spoken to as the court's DB2 for i (where
@@ -115,17 +101,17 @@ private slots:
         if (!breaking.isEmpty())
             QVERIFY(TestDatabase::exec(breaking));
         Database::close();
-        const Run r = runHost({"--database", TestDatabase::address(), "db", "check"});
-        Run odbc;
+        const HostRun r = runAdmin({"--database", TestDatabase::address(), "db", "check"});
+        HostRun odbc;
         if (currentEngine() == Engine::PostgreSql)
-            odbc = runHost({"--database", odbcAsDb2Address(), "db", "check"});
+            odbc = runAdmin({"--database", odbcAsDb2Address(), "db", "check"});
         QString error;
         QVERIFY(mending.isEmpty()
                     ? Schema::create(Database::connection(), Database::dialect(), &error)
                     : TestDatabase::exec(mending));
         Database::close();
 
-        const auto expect = [](const Run& run, const QString& line) {
+        const auto expect = [](const HostRun& run, const QString& line) {
             if (line.isEmpty()) {
                 QCOMPARE(run.err, QString());
                 QCOMPARE(run.status, 0);
@@ -164,7 +150,7 @@ private slots:
         QFETCH(QString, named);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("court.db"));
-        QCOMPARE(runHost({"--database", "sqlite:" + file, "db", "init"}).status, 0);
+        QCOMPARE(runAdmin({"--database", "sqlite:" + file, "db", "init"}).status, 0);
         const qint64 pageSize = sqliteValue(file, QStringLiteral("PRAGMA page_size")).toLongLong();
         const qint64 page =
             header ? 1
@@ -179,7 +165,8 @@ private slots:
         f.write(QByteArray(static_cast<int>(pageSize), '\xff'));
         f.close();
 
-        const Run r = runHost(QStringList{"--database", "sqlite:" + file, "db", "check"} + options);
+        const HostRun r =
+            runAdmin(QStringList{"--database", "sqlite:" + file, "db", "check"} + options);
         QCOMPARE(r.status, 3);
         QVERIFY2((r.out + r.err).contains(named), qPrintable(r.out + r.err));
         QVERIFY2(r.err.contains(file), qPrintable(r.err));
@@ -212,10 +199,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("an earlier copy");
         }
-        const Run r =
-            runHost(QStringList{"--database", address.isEmpty() ? TestDatabase::address() : address,
-                                "db", "backup", file} +
-                    options);
+        const HostRun r = runAdmin(
+            QStringList{"--database", address.isEmpty() ? TestDatabase::address() : address, "db",
+                        "backup", file} +
+            options);
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -270,8 +257,8 @@ private slots:
         earlier.write("an earlier copy");
         earlier.close();
         const int before = written();
-        const Run r =
-            runHost({"--database", TestDatabase::address(), "db", "backup", copy, "--replace"});
+        const HostRun r =
+            runAdmin({"--database", TestDatabase::address(), "db", "backup", copy, "--replace"});
         const int after = written();
         QFile(stop).open(QIODevice::WriteOnly);
         QVERIFY(writer.waitForFinished(30000));
@@ -285,7 +272,7 @@ private slots:
         QCOMPARE(sqliteValue(copy, QStringLiteral("SELECT count(*) FROM MASCIV")).toInt(), pairs);
         QCOMPARE(sqliteValue(copy, QStringLiteral("SELECT count(*) FROM ZIPDTA")),
                  QStringLiteral("200000"));
-        const Run checked = runHost({"--database", "sqlite:" + copy, "db", "check"});
+        const HostRun checked = runAdmin({"--database", "sqlite:" + copy, "db", "check"});
         QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
         QVERIFY(TestDatabase::clear());
     }

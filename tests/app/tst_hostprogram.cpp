@@ -9,43 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "HostProgram.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 
 using namespace zanto;
 using namespace zanto::test;
-
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the host program without a display unless `offscreen` gives it the offscreen one.
-Run runHost(const QStringList& args, const QProcessEnvironment& env = {}, bool offscreen = false) {
-    QProcess p;
-    QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
-    e.remove(QStringLiteral("ZANTO_DATABASE"));
-    if (env.contains(QStringLiteral("ZANTO_DATABASE")))
-        e.insert(QStringLiteral("ZANTO_DATABASE"), env.value(QStringLiteral("ZANTO_DATABASE")));
-    e.remove(QStringLiteral("DISPLAY"));
-    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    e.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (offscreen)
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral(ZANTO_HOST_PROGRAM), args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-}  // namespace
 
 class HostProgramTest : public QObject {
     Q_OBJECT
@@ -84,7 +53,7 @@ private slots:
     void answers() {
         QFETCH(QStringList, args);
         QFETCH(QString, out);
-        const Run r = runHost(QStringList{"--database", TestDatabase::address()} + args);
+        const HostRun r = runHost(QStringList{"--database", TestDatabase::address()} + args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, out);
@@ -125,7 +94,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, offscreen);
         QFETCH(QString, named);
-        const Run r = runHost(args, {}, offscreen);
+        const HostRun r = runHost(args, {}, offscreen);
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.isEmpty());
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
@@ -145,8 +114,8 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, status);
         const QString user(length, QLatin1Char('U'));
-        const Run r = runHost({"--database", TestDatabase::address(), "--user", user, "import",
-                               "4242", "LONG, USER"});
+        const HostRun r = runHost({"--database", TestDatabase::address(), "--user", user, "import",
+                                   "4242", "LONG, USER"});
         QCOMPARE(r.status, status);
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT LAWUSR FROM LEXLIB.LAWADR WHERE "
                                                    "LAWRGS=4242")),
@@ -168,7 +137,7 @@ private slots:
     void databaseFailures() {
         QFETCH(QString, address);
         QFETCH(QString, named);
-        const Run r = runHost({"--database", address, "default-prosecutor", "get", "TR"});
+        const HostRun r = runHost({"--database", address, "default-prosecutor", "get", "TR"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
         QVERIFY(!QFile::exists(QStringLiteral("/nonexistent-folder/court.db")));
@@ -180,7 +149,8 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));  // an empty file: a database without tables
         f.close();
-        const Run r = runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"});
+        const HostRun r =
+            runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains(QLatin1String("DFTATYDTA"), Qt::CaseInsensitive),
                  qPrintable(r.err));
@@ -191,7 +161,7 @@ private slots:
         const QStringList tiny{"--attorneys", "30",         "--cases", "60",     "--appointments",
                                "20",          "--payments", "20",      "--zips", "20"};
         const QStringList demo = QStringList{"--database", TestDatabase::address(), "db", "demo"};
-        Run r = runHost(demo + tiny);
+        HostRun r = runHost(demo + tiny);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(QLatin1String("already holds data")), qPrintable(r.err));
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.DFTATYDTA")),
@@ -210,7 +180,7 @@ private slots:
     void initCreatesANamedFile() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("new-court.db"));
-        const Run r = runHost({"--database", "sqlite:" + file, "db", "init"});
+        const HostRun r = runHost({"--database", "sqlite:" + file, "db", "init"});
         QCOMPARE(r.status, 0);
         QVERIFY(QFile::exists(file));
         QCOMPARE(runHost({"--database", "sqlite:" + file, "default-prosecutor", "get", "TR"}).out,
@@ -221,7 +191,7 @@ private slots:
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-        const Run r = runHost({"default-prosecutor", "get", "TR"}, env);
+        const HostRun r = runHost({"default-prosecutor", "get", "TR"}, env);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("0\n"));
         // Written out rather than taken from core/settings/SettingsKeys.h: the place the README
@@ -233,7 +203,7 @@ private slots:
     void environmentNamesTheDatabase() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZANTO_DATABASE"), TestDatabase::address());
-        const Run r = runHost({"default-prosecutor", "get", "TR", "5"}, env);
+        const HostRun r = runHost({"default-prosecutor", "get", "TR", "5"}, env);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("111\n"));
     }
