@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include "core/editor/PayDownStatements.h"
 #include "core/format/Formatting.h"
@@ -16,6 +15,7 @@
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/DataLabel.h"
 #include "ui/controls/Year.h"
+#include "ui/forms/WaitCursor.h"
 
 namespace zanto {
 
@@ -248,9 +248,7 @@ void PayDownFrame::cboBNDNAM_ItemSelected() {
 void PayDownFrame::cmdPayDown_Click() {
     // The window's own pointer is the hourglass while the deposit is taken; the receipt dialog is
     // a window of its own and keeps the normal one.
-    QWidget* form = window();
-    form->setCursor(Qt::WaitCursor);
-    const auto pointerBack = qScopeGuard([form] { form->unsetCursor(); });
+    const WindowHourglass hourglass(window());
     std::unique_ptr<PayDownReceipt> receipt = PayDownReceipt::create(window());
     QString payor = firmText_ ? firmText_() : QString();
     if (payor.isEmpty() && nameText_)

@@ -16,6 +16,7 @@
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/CaseNumber.h"
 #include "ui/forms/MessageBox.h"
+#include "ui/forms/WaitCursor.h"
 #include "ui/grid/GridFunctions.h"
 #include "ui/grid/VSFlexGrid.h"
 #include "ui/mail/EMailLinks.h"
@@ -51,7 +52,7 @@ void frmHub::QueuePopupCommand(QAction* MenuItem) {
 }
 
 void frmHub::tmrPopupMenu_Timer() {
-    setHourglass(true);
+    const WindowHourglass hourglass(this);
     const int row = popupRow_;
     const QString command = popupCommand_;
     const auto cell = [this, row](const char* key) {
@@ -79,7 +80,6 @@ void frmHub::tmrPopupMenu_Timer() {
     }
     popupCommand_.clear();
     tmrPopupMenu_->stop();
-    setHourglass(false);
 }
 
 void frmHub::mnuPopEMail_Click() {
@@ -87,7 +87,7 @@ void frmHub::mnuPopEMail_Click() {
 }
 
 void frmHub::mnuAppFileNew_Click() {
-    setHourglass(true);
+    const WindowHourglass hourglass(this);
     qint32 regis = 0;
     QString name;
     if (tabSearch_->currentIndex() == 0)
@@ -97,7 +97,6 @@ void frmHub::mnuAppFileNew_Click() {
     clsAttorney attorney;
     attorney.setParentHandle(qint32(winId()));
     attorney.Add(userID_, regis, name);
-    setHourglass(false);
 }
 
 void frmHub::mnuAppToolsEMailAll_Click() {

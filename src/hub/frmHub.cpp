@@ -405,14 +405,6 @@ void frmHub::ApplySequenceView() {
     FitEMailColumn();
 }
 
-void frmHub::setHourglass(bool on) {
-    // The hub's own pointer: a window opened over it keeps its own.
-    if (on)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
-}
-
 bool frmHub::RestoreLastTab(QWidget* Form, QTabWidget* Tab, int Default) {
     const int before = Tab->currentIndex();
     QSettings settings = settings::applicationSettings();

@@ -134,7 +134,6 @@ private:
     void grd_KeyDown(int& KeyCode, int Shift);
     void grd_MouseDown(int Button, int Shift, int X, int Y);
     void grd_MouseMove(int Button, int Shift, int X, int Y);
-    void setHourglass(bool on);
 
     QString userID_;
     qint16 startTab_ = -1;

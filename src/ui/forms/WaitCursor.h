@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
+#include <QWidget>
 
 namespace zanto {
 
@@ -26,6 +28,24 @@ public:
 
 private:
     bool active_;
+};
+
+// The hourglass over one window only while a piece of work runs (a window opened meanwhile, such
+// as a dialog the work shows, keeps its own pointer); the normal one comes back when it ends.
+class WindowHourglass {
+public:
+    explicit WindowHourglass(QWidget* window) : window_(window) {
+        window_->setCursor(Qt::WaitCursor);
+    }
+    ~WindowHourglass() {
+        if (window_)
+            window_->unsetCursor();
+    }
+    WindowHourglass(const WindowHourglass&) = delete;
+    WindowHourglass& operator=(const WindowHourglass&) = delete;
+
+private:
+    QPointer<QWidget> window_;
 };
 
 }  // namespace zanto
