@@ -52,13 +52,13 @@ QString trimRight(QString text) {
     return text;
 }
 
-// A width that shows chars characters of upper-case text as names and addresses are written
-// (the average of capitals, digits, blanks and commas), plus the entry's frame.
 // Every entry holds as much as its column does.
 int columnLength(const char* column) {
     return Schema::maximumLength(QLatin1String(column), Database::dialect());
 }
 
+// A width that shows chars characters of upper-case text as names and addresses are written
+// (the average of capitals, digits, blanks and commas), plus the entry's frame.
 int widthFor(const QWidget* w, int chars) {
     static const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789, ");
     const double average =
@@ -110,8 +110,9 @@ frmEdit::frmEdit(QWidget* parent) : SuiteForm(parent) {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit Attorney"));
     buildScreen();
-    validation_ = std::make_unique<AttorneyValidation>(entries());
-    fieldInput_ = std::make_unique<AttorneyFieldInput>(entries());
+    const AttorneyEntries units = entries();
+    validation_ = std::make_unique<AttorneyValidation>(units);
+    fieldInput_ = std::make_unique<AttorneyFieldInput>(units);
 
     save_ = new AttorneySave(this, this);
     save_->setMailSlot(mailslot_);
