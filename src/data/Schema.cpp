@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "CatalogQuery.h"
 #include "DatabaseFailure.h"
 
 namespace zanto {
@@ -321,25 +322,6 @@ bool run(QSqlDatabase db, const QString& statement, QString* error) {
     return false;
 }
 
-// The first column of every row of a query with bound values; nothing (and *error) when it
-// failed. The query is closed on return, so that nothing holds a table open.
-std::optional<QStringList> firstColumn(QSqlDatabase db, const QString& statement,
-                                       const QVariantList& values, QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(statement);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *error = failureOf(q.lastError()).text;
-        return std::nullopt;
-    }
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 // Brings tables made by an earlier version up to today's value limits: PostgreSQL widens the
 // user-id columns; SQLite, which cannot add a check to a table, copies each table without its
 // checks into a new one that has them (a value over a limit stops the copy and says which).
@@ -349,7 +331,7 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
             for (const ColumnDef& c : t.columns) {
                 if (c.kind != ColumnKind::UserId)
                     continue;
-                const auto length = firstColumn(
+                const auto length = CatalogQuery::firstColumn(
                     db,
                     QStringLiteral(
                         "SELECT character_maximum_length FROM information_schema.columns WHERE "
@@ -373,7 +355,7 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
     bool copied = false;
     for (const TableDef& t : Schema::tables()) {
         const QString name = QLatin1String(t.name);
-        const auto created = firstColumn(
+        const auto created = CatalogQuery::firstColumn(
             db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
             {name}, error);
         if (!created)
@@ -384,7 +366,7 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
             return false;
         copied = true;
         // The columns the old table has (a column added since takes its default).
-        const auto present = firstColumn(
+        const auto present = CatalogQuery::firstColumn(
             db, QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"), {name}, error);
         if (!present)
             return false;

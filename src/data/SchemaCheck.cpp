@@ -3,13 +3,12 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
+#include "CatalogQuery.h"
 #include "DatabaseFailure.h"
 #include "Schema.h"
 
@@ -45,34 +44,6 @@ QStringList expectedPrimaryKey(const TableDef& t) {
     return recordNumber.isEmpty() ? QStringList() : QStringList{recordNumber};
 }
 
-using Rows = std::vector<QStringList>;
-
-// The rows of a catalog query as text; nothing (and *error) when it failed. The query is closed
-// on return, so that nothing holds the catalog open.
-std::optional<Rows> rowsOf(QSqlDatabase db, const QString& statement, const QVariantList& values,
-                           QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(statement)) {
-        *error = failureOf(q.lastError()).text;
-        return std::nullopt;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *error = failureOf(q.lastError()).text;
-        return std::nullopt;
-    }
-    Rows out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i).toString();
-        out.push_back(row);
-    }
-    return out;
-}
-
 // True when a statement runs; for the probes, whose failure is the answer.
 bool runs(QSqlDatabase db, const QString& statement) {
     QSqlQuery q(db);
@@ -81,12 +52,13 @@ bool runs(QSqlDatabase db, const QString& statement) {
 }
 
 bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
-    const auto columns = rowsOf(db,
-                                QStringLiteral("SELECT upper(m.name), upper(c.name), c.pk FROM "
-                                               "sqlite_schema AS m, pragma_table_info(m.name) AS "
-                                               "c WHERE m.type IN ('table','view') ORDER BY "
-                                               "m.name, c.cid"),
-                                {}, error);
+    const auto columns =
+        CatalogQuery::rows(db,
+                           QStringLiteral("SELECT upper(m.name), upper(c.name), c.pk FROM "
+                                          "sqlite_schema AS m, pragma_table_info(m.name) AS "
+                                          "c WHERE m.type IN ('table','view') ORDER BY "
+                                          "m.name, c.cid"),
+                           {}, error);
     if (!columns)
         return false;
     QHash<QString, QMap<int, QString>> keys;
@@ -97,13 +69,13 @@ bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
     }
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         catalog->relations[it.key()].primaryKey = it.value().values();
-    const auto indexes =
-        rowsOf(db,
-               QStringLiteral("SELECT upper(m.name), upper(l.name), l.\"unique\", upper(i.name) "
-                              "FROM sqlite_schema AS m, pragma_index_list(m.name) AS l, "
-                              "pragma_index_info(l.name) AS i WHERE m.type = 'table' AND "
-                              "l.origin <> 'pk' ORDER BY l.name, i.seqno"),
-               {}, error);
+    const auto indexes = CatalogQuery::rows(
+        db,
+        QStringLiteral("SELECT upper(m.name), upper(l.name), l.\"unique\", upper(i.name) "
+                       "FROM sqlite_schema AS m, pragma_index_list(m.name) AS l, "
+                       "pragma_index_info(l.name) AS i WHERE m.type = 'table' AND "
+                       "l.origin <> 'pk' ORDER BY l.name, i.seqno"),
+        {}, error);
     if (!indexes)
         return false;
     for (const QStringList& r : *indexes) {
@@ -119,19 +91,19 @@ bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
 // role has rights on: a table that a clerk's role may not read is there all the same.
 bool readPostgres(QSqlDatabase db, Catalog* catalog, QString* error) {
     const QString schema = QStringLiteral("lexlib");
-    const auto columns =
-        rowsOf(db,
-               QStringLiteral("SELECT upper(c.relname), upper(a.attname) FROM pg_catalog.pg_class "
-                              "c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN "
-                              "pg_catalog.pg_attribute a ON a.attrelid = c.oid WHERE n.nspname = "
-                              "? AND c.relkind IN ('r','p','v','m','f') AND a.attnum > 0 AND NOT "
-                              "a.attisdropped ORDER BY c.relname, a.attnum"),
-               {schema}, error);
+    const auto columns = CatalogQuery::rows(
+        db,
+        QStringLiteral("SELECT upper(c.relname), upper(a.attname) FROM pg_catalog.pg_class "
+                       "c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN "
+                       "pg_catalog.pg_attribute a ON a.attrelid = c.oid WHERE n.nspname = "
+                       "? AND c.relkind IN ('r','p','v','m','f') AND a.attnum > 0 AND NOT "
+                       "a.attisdropped ORDER BY c.relname, a.attnum"),
+        {schema}, error);
     if (!columns)
         return false;
     for (const QStringList& r : *columns)
         catalog->relations[r[0]].columns << r[1];
-    const auto indexes = rowsOf(
+    const auto indexes = CatalogQuery::rows(
         db,
         QStringLiteral("SELECT upper(t.relname), upper(i.relname), CASE WHEN x.indisunique THEN 1 "
                        "ELSE 0 END, CASE WHEN x.indisprimary THEN 1 ELSE 0 END, "
@@ -254,7 +226,7 @@ bool checkSqliteFile(QSqlDatabase db, SchemaCheck::Depth depth, QStringList* fin
                                : QStringLiteral("PRAGMA quick_check(%1)");
     const auto damage = [&](const QString& argument,
                             QString* failure) -> std::optional<QStringList> {
-        const auto lines = rowsOf(db, pragma.arg(argument), {}, failure);
+        const auto lines = CatalogQuery::rows(db, pragma.arg(argument), {}, failure);
         if (!lines)
             return std::nullopt;
         static const QRegularExpression where(
