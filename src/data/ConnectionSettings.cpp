@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
-#include <QUrlQuery>
+
+#include <libpq-fe.h>
 
 namespace zanto {
 
@@ -22,39 +22,105 @@ QString dialectName(Dialect dialect) {
 
 namespace {
 
-bool parsePostgres(const QString& address, ConnectionSettings* s, QString* error) {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid()) {
-        *error = QStringLiteral("The PostgreSQL address is not a valid URL.");
+// Our own parameter of a PostgreSQL address, taken out before libpq reads the rest: in the URL
+// form a query item, in the key=value form a pair.
+bool takePoolMode(QString* address, bool url, bool* unnamed, QString* error) {
+    static const QRegularExpression inUrl(
+        QStringLiteral("([?&])zanto_pool_mode=([^&]*)(&?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inPairs(
+        QStringLiteral("(^|\\s)zanto_pool_mode\\s*=\\s*'?([A-Za-z]*)'?(?=\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = (url ? inUrl : inPairs).match(*address);
+    if (!m.hasMatch())
+        return true;
+    const QString mode = m.captured(2).toLower();
+    if (mode == QLatin1String("transaction"))
+        *unnamed = true;
+    else if (mode != QLatin1String("session")) {
+        *error = QStringLiteral("Unknown zanto_pool_mode \"%1\" (session or transaction).")
+                     .arg(m.captured(2));
         return false;
     }
-    if (!url.password().isEmpty()) {
-        *error = QStringLiteral(
-            "The database address must not contain a password; PostgreSQL takes it from "
-            "~/.pgpass or the PGPASSWORD environment variable.");
+    // "?a=1&zanto_pool_mode=x&b=2" keeps "?a=1&b=2"; "?zanto_pool_mode=x" leaves nothing.
+    QString keep;
+    if (url && m.captured(1) == QLatin1String("?") && !m.captured(3).isEmpty())
+        keep = QStringLiteral("?");
+    else if (url && m.captured(1) == QLatin1String("&") && !m.captured(3).isEmpty())
+        keep = QStringLiteral("&");
+    address->replace(m.capturedStart(), m.capturedLength(), keep);
+    return true;
+}
+
+bool isSecretKey(const QString& key) {
+    return key == QLatin1String("password") || key == QLatin1String("sslpassword");
+}
+
+// A libpq address, read by libpq itself (PQconninfoParse), so that every form libpq takes is
+// taken here: a URL with several hosts and ports, the key=value form, every parameter.
+bool parsePostgres(const QString& address, bool url, ConnectionSettings* s, QString* error) {
+    QString text = address;
+    bool unnamed = false;
+    if (!takePoolMode(&text, url, &unnamed, error))
+        return false;
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &message);
+    if (!options) {
+        const QString why = message ? QString::fromUtf8(message).trimmed() : QString();
+        PQfreemem(message);
+        // libpq repeats the part it could not read, which may hold a secret.
+        const bool secret = text.contains(QLatin1String("password"), Qt::CaseInsensitive);
+        *error = url ? QStringLiteral("The PostgreSQL address is not a valid URL")
+                     : QStringLiteral("The PostgreSQL address is not a valid connection string");
+        *error += secret || why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1").arg(why);
         return false;
     }
     s->backend = ConnectionSettings::Backend::PostgreSql;
     s->dialect = Dialect::PostgreSql;
-    s->pgUser = url.userName();
-    s->pgHost = url.host();
-    s->pgPort = url.port(-1);
-    s->pgDatabase = url.path().mid(1);
-    const QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("host")))
-        s->pgHost = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    // In any spelling: a key the address does not use must not carry a secret unnoticed.
-    for (const auto& [key, value] : query.queryItems()) {
-        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
-            *error = QStringLiteral("The database address must not contain a password.");
-            return false;
+    s->pgUnnamedStatements = unnamed;
+    bool hasSecret = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        if (isSecretKey(key)) {
+            hasSecret = hasSecret || !value.isEmpty();
+        } else if (key == QLatin1String("host")) {
+            s->pgHost = value;
+        } else if (key == QLatin1String("dbname")) {
+            s->pgDatabase = value;
+        } else if (key == QLatin1String("user")) {
+            s->pgUser = value;
+        } else if (key == QLatin1String("port")) {
+            bool single = false;
+            const int port = value.toInt(&single);
+            if (single)
+                s->pgPort = port;
+            else if (!value.isEmpty())
+                s->pgParameters.append({key, value});
+        } else {
+            s->pgParameters.append({key, value});
         }
+    }
+    PQconninfoFree(options);
+    if (hasSecret) {
+        *error = QStringLiteral(
+            "The database address must not contain a password; PostgreSQL takes it from "
+            "~/.pgpass or the PGPASSWORD environment variable.");
+        return false;
     }
     if (s->pgDatabase.isEmpty()) {
         *error = QStringLiteral("The PostgreSQL address names no database.");
         return false;
     }
     return true;
+}
+
+// libpq's key=value form: "host=... dbname=...", as psql takes it.
+bool looksLikeConnectionString(const QString& address) {
+    static const QRegularExpression pair(QStringLiteral("^[A-Za-z_]+\\s*="));
+    return pair.match(address).hasMatch();
 }
 
 bool parseOdbc(const QString& rest, ConnectionSettings* s, QString* error) {
@@ -116,13 +182,15 @@ bool ConnectionSettings::parse(const QString& address, ConnectionSettings* setti
         ok = true;
     } else if (trimmed.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive) ||
                trimmed.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive)) {
-        ok = parsePostgres(trimmed, &s, error);
+        ok = parsePostgres(trimmed, true, &s, error);
     } else if (trimmed.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive)) {
         ok = parseOdbc(trimmed.mid(5), &s, error);
+    } else if (looksLikeConnectionString(trimmed)) {
+        ok = parsePostgres(trimmed, false, &s, error);
     } else {
         *error = QStringLiteral(
-            "Unknown database address; use sqlite:PATH, postgresql://HOST/DBNAME or "
-            "odbc:DSN.");
+            "Unknown database address; use sqlite:PATH, postgresql://HOST/DBNAME, "
+            "host=HOST dbname=DBNAME or odbc:DSN.");
     }
     if (ok)
         *settings = s;
@@ -165,6 +233,24 @@ QString ConnectionSettings::driverName() const {
     return {};
 }
 
+QString ConnectionSettings::pgParameter(const QString& key) const {
+    for (const auto& [k, v] : pgParameters)
+        if (k == key)
+            return v;
+    return {};
+}
+
+QString ConnectionSettings::pgDriverOptions() const {
+    QStringList options;
+    for (const auto& [key, value] : pgParameters) {
+        QString quoted = value;
+        quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+            .replace(QLatin1String("'"), QLatin1String("\\'"));
+        options << QStringLiteral("%1='%2'").arg(key, quoted);
+    }
+    return options.join(QLatin1Char(';'));
+}
+
 QString ConnectionSettings::describe() const {
     switch (backend) {
         case Backend::Sqlite:
@@ -173,6 +259,8 @@ QString ConnectionSettings::describe() const {
             QString where = pgHost.isEmpty() ? QStringLiteral("the local server") : pgHost;
             if (pgPort > 0)
                 where += QLatin1Char(':') + QString::number(pgPort);
+            else if (const QString ports = pgParameter(QStringLiteral("port")); !ports.isEmpty())
+                where += QStringLiteral(" (ports %1)").arg(ports);
             QString text = QStringLiteral("PostgreSQL database %1 on %2").arg(pgDatabase, where);
             if (!pgUser.isEmpty())
                 text += QStringLiteral(" as %1").arg(pgUser);

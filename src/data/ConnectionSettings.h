@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "Dialect.h"
@@ -8,10 +10,16 @@ namespace zanto {
 
 // Where the court's database is, parsed from one address:
 //   sqlite:PATH                                   an SQLite file (the embedded default)
-//   postgresql://[USER@][HOST][:PORT]/DBNAME[?host=SOCKETDIR]
+//   postgresql://[USER@][HOST][:PORT][,HOST[:PORT]...]/DBNAME[?KEY=VALUE&...]
+//                                                 libpq's URL, with every parameter libpq takes
+//                                                 (host=SOCKETDIR, target_session_attrs=...)
+//   host=... dbname=... [KEY=VALUE ...]           libpq's key=value form, the same parameters
 //   odbc:CONNECTION-STRING                        a DSN name or "KEY=VALUE;..." pairs; the key
 //                                                 ZantoDialect=db2|postgresql names the engine
 //                                                 behind the driver (default db2)
+// A PostgreSQL address may also carry zanto_pool_mode=transaction (or session, the default): the
+// server is reached through a pooler that hands each transaction to whichever server session is
+// free, so statements go unnamed, with their values, in one round trip (PgConnection).
 // Passwords are refused in every form: PostgreSQL takes them from libpq's password file or
 // environment, ODBC from its DSN, so they never reach our settings, logs or messages.
 struct ConnectionSettings {
@@ -22,8 +30,15 @@ struct ConnectionSettings {
     QString sqlitePath;
     QString pgDatabase;
     QString pgUser;
+    // One host or socket folder, or several separated by commas (tried in turn, as libpq does).
     QString pgHost;
+    // A single port; several (one per host) stand in pgParameters as "port".
     int pgPort = -1;
+    // Every other libpq parameter of the address, in the order given (target_session_attrs,
+    // sslmode, connect_timeout, ...).
+    QList<QPair<QString, QString>> pgParameters;
+    // Statements are sent unnamed with their values (zanto_pool_mode=transaction).
+    bool pgUnnamedStatements = false;
     QString odbcConnection;
     // True for the embedded default file, which is created with the schema on first use.
     bool isDefault = false;
@@ -36,6 +51,11 @@ struct ConnectionSettings {
     static QString defaultFilePath();
 
     QString driverName() const;
+    // The value of a libpq parameter of a PostgreSQL address (empty when not given).
+    QString pgParameter(const QString& key) const;
+    // Qt's PostgreSQL driver's connect options for the parameters beyond host, port, database
+    // and user ("key='value';...").
+    QString pgDriverOptions() const;
     // A name for the database that is safe to show: never carries a password.
     QString describe() const;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -43,6 +44,13 @@ struct State {
     std::unique_ptr<PgConnection> readingPostgres;
     quint64 generation = 1;
     int depth = 0;
+    // The connection was lost inside the open transaction: it is over on the server, and until
+    // every level of it has ended here nothing more of it runs (on a new connection each
+    // statement would be committed on its own).
+    bool broken = false;
+    DatabaseFailure brokenFailure;
+    // The last commit lost its connection, and the server said afterwards that it committed.
+    bool commitRecovered = false;
     int failCountdown = 0;
     QString failText;
 };
@@ -87,7 +95,10 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
         db.setHostName(s.pgHost);
     if (s.pgPort > 0)
         db.setPort(s.pgPort);
-    db.setConnectOptions(QStringLiteral("application_name=zanto-attorney;connect_timeout=10"));
+    QString options = QStringLiteral("application_name=zanto-attorney;connect_timeout=10");
+    if (const QString more = s.pgDriverOptions(); !more.isEmpty())
+        options += QLatin1Char(';') + more;
+    db.setConnectOptions(options);
     if (!db.open()) {
         *error = failureOf(db.lastError()).text;
         return false;
@@ -199,6 +210,20 @@ bool Database::isOpen() {
     return driverConnectionIsOpen();
 }
 
+namespace {
+
+void connectionLost(const DatabaseFailure& failure) {
+    State& s = state();
+    // Statements prepared on the lost connection are prepared again on the next one.
+    ++s.generation;
+    if (s.depth > 0 && !s.broken) {
+        s.broken = true;
+        s.brokenFailure = {kConnectionLostNumber, Database::lostDuringTransaction(failure.text)};
+    }
+}
+
+}  // namespace
+
 bool Database::open() {
     if (isOpen())
         return true;
@@ -208,19 +233,41 @@ bool Database::open() {
         s.openError = s.settingsError;
         return false;
     }
-    s.depth = 0;
-    if (!isPostgres())
+    if (!isPostgres()) {
+        s.depth = 0;
         return openDriverConnection();
-    auto postgres = std::make_unique<PgConnection>();
+    }
+    // A connection that was lost is made again on the same object, so that what holds it knows
+    // by its session number that the old one is gone.
+    if (!s.postgres) {
+        s.postgres = std::make_unique<PgConnection>();
+        s.postgres->setLostHandler(connectionLost);
+    }
     QString error;
-    if (!postgres->open(settings, &error)) {
+    ++s.generation;
+    if (!s.postgres->open(settings, &error)) {
         s.openError =
             QStringLiteral("Cannot open the %1: %2").arg(settings.describe(), error.trimmed());
         return false;
     }
-    s.postgres = std::move(postgres);
     s.openError.clear();
     return true;
+}
+
+
+QString Database::lostDuringTransaction(const QString& detail) {
+    return QStringLiteral(
+               "The connection to the court database was lost, so nothing of this save was "
+               "written. Your entries are kept: press Save to try again. (%1)")
+        .arg(detail);
+}
+
+bool Database::isConnectionLost(const DatabaseFailure& failure) {
+    return failure.number == kConnectionLostNumber;
+}
+
+bool Database::lastCommitRecovered() {
+    return state().commitRecovered;
 }
 
 PgConnection* Database::postgres() {
@@ -292,14 +339,15 @@ PgConnection* Database::postgresForReading() {
     }
     if (s.readingPostgres && s.readingPostgres->isOpen())
         return s.readingPostgres.get();
-    auto reading = std::make_unique<PgConnection>();
+    // Made again on the same object after a loss, as the service's own connection.
+    if (!s.readingPostgres)
+        s.readingPostgres = std::make_unique<PgConnection>();
     QString error;
-    if (!reading->open(s.reading, &error)) {
+    if (!s.readingPostgres->open(s.reading, &error)) {
         s.openError =
             QStringLiteral("Cannot open the %1: %2").arg(s.reading.describe(), error.trimmed());
         return nullptr;
     }
-    s.readingPostgres = std::move(reading);
     return s.readingPostgres.get();
 }
 
@@ -331,6 +379,7 @@ void Database::close() {
     s.postgres.reset();
     s.readingPostgres.reset();
     s.depth = 0;
+    s.broken = false;
     ++s.generation;
 }
 
@@ -403,21 +452,88 @@ bool driverTransaction(Outer what, DatabaseFailure* failure) {
     return ok;
 }
 
+// What the server kept of a transaction whose COMMIT lost its connection, asked on a new
+// connection: "committed", "aborted", or empty when it cannot be told. A transaction still "in
+// progress" (its session not yet ended on the server) is waited for a little.
+QByteArray transactionOutcome(const QByteArray& id) {
+    if (id.isEmpty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    const QByteArray ask = "SELECT txid_status(" + id + ")";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        PgConnection* postgres = Database::postgres();
+        if (!postgres)
+            return {};
+        QByteArray status;
+        bool isNull = true;
+        DatabaseFailure failure;
+        if (!postgres->queryValue(ask.constData(), &status, &isNull, &failure)) {
+            if (!PgConnection::isLost(failure))
+                return {};
+        } else if (isNull) {
+            return {};
+        } else if (status != "in progress") {
+            return status;
+        }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
 // PostgreSQL answers COMMIT of a transaction in which a statement failed with a rollback: such a
-// transaction is refused before it is sent.
+// transaction is refused before it is sent. A COMMIT whose connection was lost is asked after
+// on a new connection: the server keeps whether the transaction committed.
 bool commitOnServer(DatabaseFailure* failure) {
-    PgConnection* postgres = Database::postgres();
+    State& s = state();
+    PgConnection* postgres = s.postgres.get();
     if (postgres && postgres->transactionStatus() == PQTRANS_INERROR) {
         *failure = {-1, QStringLiteral("A statement of the transaction failed, so nothing of it "
                                        "was written. (SQLSTATE 25P02)")};
         return false;
     }
-    return control(QStringLiteral("COMMIT"), failure);
+    if (!postgres) {
+        *failure = {kConnectionLostNumber, Database::openError()};
+        return false;
+    }
+    QByteArray id;
+    switch (postgres->commitTransaction(&id, failure)) {
+        case PgConnection::CommitOutcome::Committed:
+            return true;
+        case PgConnection::CommitOutcome::Refused:
+            return false;
+        case PgConnection::CommitOutcome::Lost:
+            break;
+    }
+    const QString detail = failure->text;
+    if (id.isEmpty()) {
+        // The transaction had written nothing.
+        *failure = {kConnectionLostNumber, Database::lostDuringTransaction(detail)};
+        return false;
+    }
+    const QByteArray outcome = transactionOutcome(id);
+    if (outcome == "committed") {
+        s.commitRecovered = true;
+        return true;
+    }
+    if (outcome == "aborted") {
+        *failure = {kConnectionLostNumber, Database::lostDuringTransaction(detail)};
+        return false;
+    }
+    *failure = {kConnectionLostNumber,
+                QStringLiteral("The connection to the court database was lost as the save was "
+                               "being written, and whether the server kept it cannot be told. "
+                               "Look at the record before you save it again. (%1)")
+                    .arg(detail)};
+    return false;
 }
 
 }  // namespace
 
 bool Database::serialise(SerialLock lock, qint32 key) {
+    State& s = state();
+    if (s.broken) {
+        s.lastFailure = s.brokenFailure;
+        return false;
+    }
     PgConnection* postgres = isPostgres() ? Database::postgres() : nullptr;
     if (!postgres)
         return true;
@@ -449,13 +565,21 @@ bool Database::begin() {
     State& s = state();
     DatabaseFailure failure;
     bool ok;
+    if (s.broken) {
+        s.lastFailure = s.brokenFailure;
+        return false;
+    }
     if (s.depth > 0)
         ok = control(QStringLiteral("SAVEPOINT zanto_%1").arg(s.depth), &failure);
     else if (isSqlite())
         ok = control(QStringLiteral("BEGIN IMMEDIATE"), &failure);
-    else if (isPostgres())
+    else if (isPostgres()) {
+        // A connection that went while idle (a restart, an ended session) is found by BEGIN,
+        // which nothing has followed yet: it begins once more on a new connection.
         ok = control(QStringLiteral("BEGIN"), &failure);
-    else
+        if (!ok && isConnectionLost(failure))
+            ok = control(QStringLiteral("BEGIN"), &failure);
+    } else
         ok = driverTransaction(Outer::Begin, &failure);
     if (!ok) {
         s.lastFailure = explained(failure);
@@ -469,6 +593,12 @@ bool Database::commit() {
     State& s = state();
     if (s.depth <= 0)
         return false;
+    s.commitRecovered = false;
+    if (s.broken) {
+        s.lastFailure = s.brokenFailure;
+        rollback();
+        return false;
+    }
     DatabaseFailure failure;
     const bool ok =
         s.depth > 1
@@ -481,7 +611,8 @@ bool Database::commit() {
         rollback();
         return false;
     }
-    --s.depth;
+    if (--s.depth == 0)
+        s.broken = false;
     return true;
 }
 
@@ -489,6 +620,12 @@ void Database::rollback() {
     State& s = state();
     if (s.depth <= 0)
         return;
+    if (s.broken) {
+        // Over on the server already: nothing is sent, least of all on a new connection.
+        if (--s.depth == 0)
+            s.broken = false;
+        return;
+    }
     DatabaseFailure ignored;
     if (s.depth > 1) {
         control(QStringLiteral("ROLLBACK TO SAVEPOINT zanto_%1").arg(s.depth - 1), &ignored);
@@ -498,7 +635,8 @@ void Database::rollback() {
     } else {
         driverTransaction(Outer::Rollback, &ignored);
     }
-    --s.depth;
+    if (--s.depth == 0)
+        s.broken = false;
 }
 
 int Database::transactionDepth() {
@@ -523,6 +661,11 @@ void Database::allowStatements() {
 
 bool Database::refusesStatements(DatabaseFailure* failure) {
     const State& s = state();
+    if (s.broken) {
+        if (failure)
+            *failure = s.brokenFailure;
+        return true;
+    }
     if (s.refusals <= 0)
         return false;
     if (failure)

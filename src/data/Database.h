@@ -91,6 +91,18 @@ public:
     static void allowStatements();
     static bool refusesStatements(DatabaseFailure* failure);
 
+    // A lost connection (a restart, a failover, a session the server ended): the failure carries
+    // kConnectionLostNumber. On PostgreSQL a lost connection is made again at the next use; a
+    // transaction it was in is over: until every level of it has ended (committed or rolled
+    // back here), its statements, savepoints and commit are refused with the text of
+    // lostDuringTransaction, and nothing of it is sent on the new connection. A BEGIN that finds
+    // the connection lost begins again on a new one. A COMMIT whose connection was lost is asked
+    // after on a new connection (the server keeps whether the transaction committed); when it
+    // did, commit() succeeds and lastCommitRecovered() tells so.
+    static bool isConnectionLost(const DatabaseFailure& failure);
+    static QString lostDuringTransaction(const QString& detail);
+    static bool lastCommitRecovered();
+
     // A busy database (another program holds the write lock past the busy timeout, or a lock
     // wait ran out) is told in words a clerk can act on; the engine's number is kept.
     static bool isBusy(const DatabaseFailure& failure);

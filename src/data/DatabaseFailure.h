@@ -13,6 +13,10 @@ struct DatabaseFailure {
     QString text;
 };
 
+// The number every engine's lost connection is told with (DB2 for i's SQL30081, a communication
+// error): the server went away, restarted, failed over or ended the session.
+constexpr qint32 kConnectionLostNumber = -30081;
+
 // What Qt SQL's driver said: the SQLSTATE as the number when it is all digits (the text carries
 // it otherwise), -1 when the engine gave none.
 DatabaseFailure failureOf(const QSqlError& error);

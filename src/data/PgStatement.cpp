@@ -34,13 +34,12 @@ QByteArray doubleText(double d) {
     return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
-// A value in the text form the marker's type takes.
-QByteArray textOf(const QVariant& v, Oid type) {
+// A value in the text form its marker takes, whatever the type the server gave the marker.
+QByteArray textOf(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Bool:
-            // A boolean marker takes t/f; a number or a text takes 1/0, as SQLite stores it.
-            if (type == kBool)
-                return v.toBool() ? "t" : "f";
+            // A boolean marker reads 1/0 as true/false; a number or a text keeps 1/0, as SQLite
+            // stores it.
             return v.toBool() ? "1" : "0";
         case QMetaType::Char:
         case QMetaType::SChar:
@@ -88,12 +87,17 @@ QString sqlStateOf(const PGresult* result) {
 }
 
 // The server no longer has the statement in a form it can run (a table it reads changed its
-// columns, or the statement is gone); nothing of it ran.
+// columns), or this server session never had it (a pooler handed over another session); nothing
+// of it ran.
 bool isStale(const PGresult* result) {
     if (PQresultStatus(result) != PGRES_FATAL_ERROR)
         return false;
     const QString state = sqlStateOf(result);
     return state == QLatin1String("0A000") || state == QLatin1String("26000");
+}
+
+bool isMissing(const PGresult* result) {
+    return sqlStateOf(result) == QLatin1String("26000");
 }
 
 // A COPY the statement started is ended at once: the service exchanges no COPY data.
@@ -122,26 +126,35 @@ PgStatement::~PgStatement() {
 }
 
 PGresult* PgStatement::run(const QVariantList& values, bool* stale) {
-    const auto count = static_cast<int>(prepared_->parameterTypes.size());
-    std::vector<QByteArray> buffers(count);
-    std::vector<const char*> pointers(count, nullptr);
-    std::vector<int> lengths(count, 0);
-    std::vector<int> formats(count, 0);
+    const int count = prepared_->markers;
+    std::vector<QByteArray> buffers(static_cast<size_t>(count));
+    std::vector<const char*> pointers(static_cast<size_t>(count), nullptr);
+    std::vector<int> lengths(static_cast<size_t>(count), 0);
+    std::vector<int> formats(static_cast<size_t>(count), 0);
     for (int i = 0; i < count && i < values.size(); ++i) {
         const QVariant v = bindableValue(values.at(i));
         if (!v.isValid() || v.isNull())
             continue;
+        const auto at = static_cast<size_t>(i);
         if (v.typeId() == QMetaType::QByteArray) {
-            buffers[i] = v.toByteArray();
-            formats[i] = 1;
-            lengths[i] = static_cast<int>(buffers[i].size());
+            buffers[at] = v.toByteArray();
+            formats[at] = 1;
+            lengths[at] = static_cast<int>(buffers[at].size());
         } else {
-            buffers[i] = textOf(v, prepared_->parameterTypes.at(i));
+            buffers[at] = textOf(v);
         }
-        pointers[i] = buffers[i].constData();
+        pointers[at] = buffers[at].constData();
     }
-    PGresult* result = PQexecPrepared(connection_->handle(), prepared_->name.constData(), count,
-                                      pointers.data(), lengths.data(), formats.data(), 0);
+    PGconn* conn = connection_->handle();
+    // An unnamed statement goes with its text and values in one round trip (Parse, Bind,
+    // Execute, Sync), so a pooler that hands each transaction to another server session runs it
+    // whole on one.
+    PGresult* result =
+        prepared_->name.isEmpty()
+            ? PQexecParams(conn, prepared_->numbered.constData(), count, nullptr, pointers.data(),
+                           lengths.data(), formats.data(), 0)
+            : PQexecPrepared(conn, prepared_->name.constData(), count, pointers.data(),
+                             lengths.data(), formats.data(), 0);
     *stale = isStale(result);
     return result;
 }
@@ -149,8 +162,10 @@ PGresult* PgStatement::run(const QVariantList& values, bool* stale) {
 bool PgStatement::exec(const QVariantList& values, Failure* failure) {
     clear();
     if (alive_.expired()) {
-        failure->number = -1;
-        failure->text = QStringLiteral("The database connection was closed.");
+        // The connection object may be gone too: nothing of it is touched.
+        *failure = {kConnectionLostNumber,
+                    QStringLiteral("The database connection the statement was prepared on is "
+                                   "closed.")};
         return false;
     }
     if (!prepared_->live) {
@@ -183,10 +198,27 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
             result = run(values, &stale);
         }
     }
+    if (isMissing(result)) {
+        // Prepared on one server session and run on another: a pooler in transaction mode.
+        PQclear(result);
+        failure->number = 26000;
+        failure->text = QStringLiteral(
+            "The database server ran this statement on a session that does not know it, so "
+            "nothing of it ran: the court's connection pooler hands out sessions per "
+            "transaction. Add zanto_pool_mode=transaction to the database address.");
+        return false;
+    }
 
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
         result_ = result;
+        if (!prepared_->columnsKnown) {
+            const int columns = PQnfields(result);
+            for (int i = 0; i < columns; ++i)
+                prepared_->columns << QString::fromUtf8(PQfname(result, i));
+            prepared_->columnsKnown = true;
+        }
+        select_ = status == PGRES_TUPLES_OK;
         connection_->succeeded();
         return true;
     }
@@ -198,13 +230,14 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
         failure->text = QStringLiteral("COPY cannot run through the database service.");
         return false;
     }
-    *failure = connection_->failureOf(result);
+    if (!connection_->checkLost(result, failure))
+        *failure = connection_->failureOf(result);
     PQclear(result);
     return false;
 }
 
 bool PgStatement::isSelect() const {
-    return !prepared_->columns.isEmpty();
+    return select_;
 }
 
 int PgStatement::rowCount() const {

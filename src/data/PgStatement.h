@@ -19,12 +19,12 @@ struct PgPrepared;
 // A statement prepared on a PostgreSQL connection (PgConnection::prepare) and the rows of its
 // last run, held whole: the server keeps no portal open once exec() has returned.
 //
-// Each value is sent as text in the form the marker's type takes (the server gave every marker
-// the type of its place when the statement was prepared, so a number compared with an integer
-// column keeps the column's index, "05122024" bound into an integer column converts and ""
-// compares with text); bytes go in binary form. A run whose server statement was evicted from
-// the connection's cache, or was invalidated by a change of a table it reads, prepares the text
-// again first.
+// Each value is sent as text, which the server reads as the type of its marker's place (so a
+// number compared with an integer column keeps the column's index, "05122024" bound into an
+// integer column converts and "" compares with text); bytes go in binary form. A run whose
+// server statement was evicted from the connection's cache, or was invalidated by a change of a
+// table it reads, prepares the text again first. A failure that lost the connection is told
+// with kConnectionLostNumber.
 //
 // Values read back by the column's type: whole numbers as qlonglong, numeric and floating point
 // as double, boolean as bool, bytea as QByteArray, everything else (char, varchar, text, date...)
@@ -51,6 +51,7 @@ private:
 
     PgConnection* connection_;
     std::weak_ptr<void> alive_;
+    bool select_ = false;
     std::shared_ptr<PgPrepared> prepared_;
     QString text_;
     PGresult* result_ = nullptr;

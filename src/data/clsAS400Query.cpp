@@ -1,6 +1,7 @@
 #include "clsAS400Query.h"
 
 #include "Database.h"
+#include "PgConnection.h"
 #include "ErrorPresenter.h"
 #include "PreparedStatement.h"
 #include "SqlTranslator.h"
@@ -12,7 +13,8 @@ namespace {
 
 // On PostgreSQL a read-only object's statement is prepared and run inside a READ ONLY
 // transaction with a time limit, begun before anything of the statement reaches the server; the
-// rows are held before it is rolled back.
+// rows are held before it is rolled back. A connection lost meanwhile is left as it is: nothing
+// is sent on the connection made after it.
 class ServerReadOnlyRun {
 public:
     ServerReadOnlyRun() = default;
@@ -20,8 +22,8 @@ public:
     ServerReadOnlyRun& operator=(const ServerReadOnlyRun&) = delete;
     ~ServerReadOnlyRun() {
         DatabaseFailure ignored;
-        if (active_)
-            Database::commandForReading(QStringLiteral("ROLLBACK"), &ignored);
+        if (active_ && connection_->isOpen() && connection_->session() == session_)
+            connection_->command("ROLLBACK", &ignored);
     }
 
     bool begin(DatabaseFailure* failure) {
@@ -30,17 +32,34 @@ public:
                                              "transaction that writes.")};
             return false;
         }
-        if (!Database::commandForReading(QStringLiteral("BEGIN TRANSACTION READ ONLY"), failure))
+        connection_ = Database::postgresForReading();
+        if (!connection_) {
+            *failure = {-1, Database::openError()};
+            return false;
+        }
+        session_ = connection_->session();
+        if (!connection_->command("BEGIN TRANSACTION READ ONLY", failure))
             return false;
         active_ = true;
-        return Database::commandForReading(
-            QStringLiteral("SET LOCAL statement_timeout = %1").arg(Database::readOnlyTimeLimit()),
-            failure);
+        const QByteArray limit =
+            "SET LOCAL statement_timeout = " + QByteArray::number(Database::readOnlyTimeLimit());
+        return connection_->command(limit.constData(), failure);
     }
 
 private:
+    PgConnection* connection_ = nullptr;
+    quint64 session_ = 0;
     bool active_ = false;
 };
+
+// A statement that only reads can run once more after a lost connection, when no transaction is
+// open: nothing of it was kept.
+bool onlyReadsByItsText(const QString& sql) {
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1String("Select"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("With"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("Values"), Qt::CaseInsensitive);
+}
 
 // The most a read-only run's rows may take in this process.
 constexpr size_t kReadOnlyHeldLimit = 256 * 1024 * 1024;
@@ -86,7 +105,7 @@ void clsAS400Query::setSQL(const QString& statement) {
     sql_ = statement;
 }
 
-bool clsAS400Query::prepare() {
+bool clsAS400Query::prepare(PreparedStatement::Failure* failure) {
     // The statement run last, on the same connection, is run again as it was prepared; its text
     // is neither translated nor looked up again.
     const quint64 generation = Database::generation();
@@ -96,19 +115,49 @@ bool clsAS400Query::prepare() {
     query_.reset();
     preparedText_.clear();
     const QString translated = SqlTranslator::translate(sql_, Database::dialect());
-    PreparedStatement::Failure failure;
     query_ = PreparedStatement::prepare(
-        translated, &failure,
+        translated, failure,
         readOnly_ ? PreparedStatement::For::Reading : PreparedStatement::For::Service);
-    if (!query_) {
-        fail(failure.number, failure.text);
+    if (!query_)
         return false;
-    }
-    generation_ = generation;
+    generation_ = Database::generation();
     preparedText_ = sql_;
     preparedReadOnly_ = readOnly_;
     columnsIndexed_ = false;
     columns_.clear();
+    return true;
+}
+
+bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failure* failure) {
+    ServerReadOnlyRun serverReadOnly;
+    if (readOnly_ && Database::settings().backend == ConnectionSettings::Backend::PostgreSql &&
+        !serverReadOnly.begin(failure))
+        return false;
+    if (!prepare(failure))
+        return false;
+    if (readOnly_ && !query_->onlyReads()) {
+        // DB2 for i: the statement would change the database.
+        *failure = {-817, QStringLiteral("This statement would change the database; here it may "
+                                         "only read.")};
+        return false;
+    }
+    bool ran;
+    if (sqlite3* handle = readOnly_ && Database::settings().backend ==
+                                           ConnectionSettings::Backend::Sqlite
+                              ? SqliteEngine::handle(Database::connection())
+                              : nullptr) {
+        SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
+        query_->setHeldLimit(kReadOnlyHeldLimit);
+        ran = query_->exec(Params, failure);
+        query_->setHeldLimit(0);
+    } else {
+        ran = query_->exec(Params, failure);
+    }
+    if (!ran) {
+        // A failed statement is prepared afresh next time; some engines keep it unusable.
+        query_.reset();
+        return false;
+    }
     return true;
 }
 
@@ -140,36 +189,42 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
         return 0;
     }
     PreparedStatement::Failure failure;
-    ServerReadOnlyRun serverReadOnly;
-    if (readOnly_ && Database::settings().backend == ConnectionSettings::Backend::PostgreSql &&
-        !serverReadOnly.begin(&failure)) {
-        fail(failure.number, failure.text);
-        return 0;
-    }
-    if (!prepare())
-        return 0;
-    if (readOnly_ && !query_->onlyReads()) {
-        // DB2 for i: the statement would change the database.
-        fail(-817, QStringLiteral("This statement would change the database; here it may only "
-                                  "read."));
-        return 0;
-    }
-    bool ran;
-    if (sqlite3* handle = readOnly_ ? SqliteEngine::handle(Database::connection()) : nullptr) {
-        SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
-        query_->setHeldLimit(kReadOnlyHeldLimit);
-        ran = query_->exec(Params, &failure);
-        query_->setHeldLimit(0);
-    } else {
-        ran = query_->exec(Params, &failure);
-    }
-    if (!ran) {
-        // A failed statement is prepared afresh next time; some engines keep it unusable.
-        query_.reset();
-        const DatabaseFailure explained =
-            readOnly_ ? stoppedOrAsGiven(failure) : Database::explained(failure);
-        fail(explained.number, explained.text);
-        return 0;
+    if (!runOnce(Params, &failure)) {
+        if (!Database::isConnectionLost(failure)) {
+            const DatabaseFailure explained =
+                readOnly_ ? stoppedOrAsGiven(failure) : Database::explained(failure);
+            fail(explained.number, explained.text);
+            return 0;
+        }
+        // A lost connection: inside a transaction the save is over (nothing of it was kept); a
+        // read outside one runs once more on a new connection before anything is shown.
+        if (Database::transactionDepth() > 0) {
+            fail(kConnectionLostNumber, Database::lostDuringTransaction(failure.text));
+            return 0;
+        }
+        if (!(readOnly_ || onlyReadsByItsText(sql_))) {
+            fail(kConnectionLostNumber,
+                 QStringLiteral("The connection to the court database was lost, so it cannot "
+                                "be told whether this change was written. Look at the record "
+                                "before you make it again. (%1)")
+                     .arg(failure.text));
+            return 0;
+        }
+        PreparedStatement::Failure again;
+        if (!runOnce(Params, &again)) {
+            if (!Database::isConnectionLost(again) && again.number != -1) {
+                const DatabaseFailure explained =
+                    readOnly_ ? stoppedOrAsGiven(again) : Database::explained(again);
+                fail(explained.number, explained.text);
+                return 0;
+            }
+            fail(kConnectionLostNumber,
+                 QStringLiteral("The connection to the court database was lost and could not "
+                                "be made again. Please try again in a moment; if it goes on, "
+                                "tell the court's administrator. (%1)")
+                     .arg(again.text));
+            return 0;
+        }
     }
     errorNumber_ = 0;
     errorText_.clear();
@@ -239,6 +294,10 @@ bool clsAS400Query::lastErrorIsKeyViolation() const {
             return errorText_.contains(QLatin1String("23505")) ||
                    errorText_.contains(QLatin1String("SQL0803"));
     }
+}
+
+bool clsAS400Query::lastErrorIsConnectionLost() const {
+    return errorNumber_ == kConnectionLostNumber;
 }
 
 bool clsAS400Query::lastErrorIsTransient() const {

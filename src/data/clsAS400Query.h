@@ -47,7 +47,8 @@ public:
     // Runs statement (the held SQL when empty) with Params bound to its "?" markers in order.
     // Returns the rows affected; for a SELECT 1 when a row is current and 0 when none, the object
     // then standing on the first row. A failure raises Error before returning and returns 0 with
-    // EOF true. The two optional integers are accepted and ignored.
+    // EOF true. The two optional integers are accepted and ignored. A read outside a
+    // transaction that finds the connection lost runs once more on a new connection first.
     qint32 Execute(const QString& statement = QString(), const QVariantList& Params = {},
                    qint32 Option1 = -1, qint32 Option2 = -1);
     bool EOF() const;
@@ -63,6 +64,11 @@ public:
     // True when the last statement failed because a row with its key exists already (another
     // user took the number at the same moment), on any of the engines.
     bool lastErrorIsKeyViolation() const;
+    // True when the last statement failed because the connection to the server was lost (a
+    // restart, a failover, a session ended): nothing of an open transaction was kept, and the
+    // next statement runs on a new connection. A read outside a transaction has been run once
+    // more on a new connection before this is told.
+    bool lastErrorIsConnectionLost() const;
     // True when the engine gave the last statement up to end a deadlock or a serialisation
     // conflict with another clerk's transaction: run again whole, the work may well succeed.
     bool lastErrorIsTransient() const;
@@ -76,7 +82,10 @@ signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);
 
 private:
-    bool prepare();
+    bool prepare(PreparedStatement::Failure* failure);
+    // Prepares and runs the statement once (on PostgreSQL a read-only one in its READ ONLY
+    // transaction); false with *failure when it failed.
+    bool runOnce(const QVariantList& Params, PreparedStatement::Failure* failure);
     void fail(qint32 number, const QString& text);
     void indexColumns();
 

@@ -395,8 +395,10 @@ private slots:
         QCOMPARE(end->value(0, 0), QVariant(true));
 
         QVERIFY(!s->exec({}, &f));
-        QVERIFY2(f.text.contains(QLatin1String("connection to the database server was lost")),
+        QVERIFY2(f.text.contains(QLatin1String("connection to the court database was lost")),
                  qPrintable(f.text));
+        QCOMPARE(f.number, kConnectionLostNumber);
+        QVERIFY(PgConnection::isLost(f));
         QVERIFY(!other->isOpen());
         QVERIFY(!other->prepare(QStringLiteral("Select 2"), &f));
         QVERIFY2(f.text.contains(QLatin1String("lost")), qPrintable(f.text));
