@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libpq-dev
-  postgresql odbc-postgresql unixodbc unixodbc-dev
+  postgresql pgbouncer odbc-postgresql unixodbc unixodbc-dev
   fonts-dejavu-core xvfb xauth imagemagick poppler-utils
   dpkg-dev file lintian man-db bsdextrautils
 )
