@@ -25,9 +25,8 @@ namespace {
 // Our own parameter of a PostgreSQL address, taken out before libpq reads the rest: in the URL
 // form a query item, in the key=value form a pair.
 bool takePoolMode(QString* address, bool url, bool* unnamed, QString* error) {
-    static const QRegularExpression inUrl(
-        QStringLiteral("([?&])zanto_pool_mode=([^&]*)(&?)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inUrl(QStringLiteral("([?&])zanto_pool_mode=([^&]*)(&?)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inPairs(
         QStringLiteral("(^|\\s)zanto_pool_mode\\s*=\\s*'?([A-Za-z]*)'?(?=\\s|$)"),
         QRegularExpression::CaseInsensitiveOption);

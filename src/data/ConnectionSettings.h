@@ -34,7 +34,7 @@ struct ConnectionSettings {
     QString pgHost;
     // A single port; several (one per host) stand in pgParameters as "port".
     int pgPort = -1;
-    // Every other libpq parameter of the address, in the order given (target_session_attrs,
+    // Every other libpq parameter of the address, in libpq's order (target_session_attrs,
     // sslmode, connect_timeout, ...).
     QList<QPair<QString, QString>> pgParameters;
     // Statements are sent unnamed with their values (zanto_pool_mode=transaction).

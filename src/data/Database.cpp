@@ -254,7 +254,6 @@ bool Database::open() {
     return true;
 }
 
-
 QString Database::lostDuringTransaction(const QString& detail) {
     return QStringLiteral(
                "The connection to the court database was lost, so nothing of this save was "
@@ -456,7 +455,8 @@ bool driverTransaction(Outer what, DatabaseFailure* failure) {
 // connection: "committed", "aborted", or empty when it cannot be told. A transaction still "in
 // progress" (its session not yet ended on the server) is waited for a little.
 QByteArray transactionOutcome(const QByteArray& id) {
-    if (id.isEmpty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (id.isEmpty() ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return {};
     const QByteArray ask = "SELECT txid_status(" + id + ")";
     for (int attempt = 0; attempt < 10; ++attempt) {

@@ -165,10 +165,15 @@ bool isLostState(const char* state) {
 
 // libpq's own words when the server went away without an answer (no SQLSTATE).
 bool soundsLost(const QString& message) {
-    static const char* const phrases[] = {
-        "server closed the connection", "no connection to the server", "could not send data",
-        "could not receive data", "connection not open", "terminating connection",
-        "connection to server", "SSL SYSCALL error", "lost synchronization with server"};
+    static const char* const phrases[] = {"server closed the connection",
+                                          "no connection to the server",
+                                          "could not send data",
+                                          "could not receive data",
+                                          "connection not open",
+                                          "terminating connection",
+                                          "connection to server",
+                                          "SSL SYSCALL error",
+                                          "lost synchronization with server"};
     for (const char* phrase : phrases)
         if (message.contains(QLatin1String(phrase), Qt::CaseInsensitive))
             return true;
@@ -182,13 +187,17 @@ enum class RefusedConnection { No, Limit, Transient };
 RefusedConnection refusal(const QString& message) {
     static const char* const limits[] = {"too many clients", "remaining connection slots",
                                          "too many connections", "no more connections allowed"};
-    static const char* const transients[] = {
-        "the database system is starting up", "the database system is shutting down",
-        "the database system is in recovery mode", "not yet accepting connections",
-        "Connection refused", "No such file or directory",
-        "server does not allow connections", "session is read-only",
-        "could not make a writable connection", "could not make a read-write connection",
-        "server is in hot standby mode"};
+    static const char* const transients[] = {"the database system is starting up",
+                                             "the database system is shutting down",
+                                             "the database system is in recovery mode",
+                                             "not yet accepting connections",
+                                             "Connection refused",
+                                             "No such file or directory",
+                                             "server does not allow connections",
+                                             "session is read-only",
+                                             "could not make a writable connection",
+                                             "could not make a read-write connection",
+                                             "server is in hot standby mode"};
     for (const char* phrase : limits)
         if (message.contains(QLatin1String(phrase), Qt::CaseInsensitive))
             return RefusedConnection::Limit;
@@ -332,13 +341,13 @@ bool PgConnection::checkLost(const PGresult* result, Failure* failure) {
     }
     if (!lost)
         return false;
-    QString detail = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
-                                  .simplified()
-                            : QString();
+    QString detail =
+        result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).simplified()
+               : QString();
     if (detail.isEmpty())
         detail = QString::fromUtf8(PQerrorMessage(conn_)).simplified();
-    lastSqlState_ = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE))
-                           : QString();
+    lastSqlState_ =
+        result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     lostFailure_ = {kConnectionLostNumber,
                     QStringLiteral("The connection to the court database was lost (%1).")
                         .arg(detail.isEmpty() ? QStringLiteral("the server closed it") : detail)};
@@ -367,8 +376,7 @@ bool PgConnection::command(const char* text, Failure* failure) {
     return ok;
 }
 
-bool PgConnection::queryValue(const char* text, QByteArray* value, bool* isNull,
-                              Failure* failure) {
+bool PgConnection::queryValue(const char* text, QByteArray* value, bool* isNull, Failure* failure) {
     if (!isOpen()) {
         *failure = closedFailure();
         return false;
@@ -445,8 +453,8 @@ std::unique_ptr<PreparedStatement> PgConnection::prepare(const QString& text, Fa
 bool PgConnection::prepareOnServer(const PgPrepared& entry, Failure* failure) {
     // No types given: the server gives each marker the type of its place in the statement.
     ++preparesSent_;
-    PGresult* result = PQprepare(conn_, entry.name.constData(), entry.numbered.constData(), 0,
-                                 nullptr);
+    PGresult* result =
+        PQprepare(conn_, entry.name.constData(), entry.numbered.constData(), 0, nullptr);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
                     sqlStateIs(result, "42P05");  // duplicate_prepared_statement: the same text
     if (!ok && !checkLost(result, failure))

@@ -149,12 +149,11 @@ PGresult* PgStatement::run(const QVariantList& values, bool* stale) {
     // An unnamed statement goes with its text and values in one round trip (Parse, Bind,
     // Execute, Sync), so a pooler that hands each transaction to another server session runs it
     // whole on one.
-    PGresult* result =
-        prepared_->name.isEmpty()
-            ? PQexecParams(conn, prepared_->numbered.constData(), count, nullptr, pointers.data(),
-                           lengths.data(), formats.data(), 0)
-            : PQexecPrepared(conn, prepared_->name.constData(), count, pointers.data(),
-                             lengths.data(), formats.data(), 0);
+    PGresult* result = prepared_->name.isEmpty()
+                           ? PQexecParams(conn, prepared_->numbered.constData(), count, nullptr,
+                                          pointers.data(), lengths.data(), formats.data(), 0)
+                           : PQexecPrepared(conn, prepared_->name.constData(), count,
+                                            pointers.data(), lengths.data(), formats.data(), 0);
     *stale = isStale(result);
     return result;
 }

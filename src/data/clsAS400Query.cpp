@@ -1,8 +1,8 @@
 #include "clsAS400Query.h"
 
 #include "Database.h"
-#include "PgConnection.h"
 #include "ErrorPresenter.h"
+#include "PgConnection.h"
 #include "PreparedStatement.h"
 #include "SqlTranslator.h"
 #include "SqliteEngine.h"
@@ -142,10 +142,10 @@ bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failu
         return false;
     }
     bool ran;
-    if (sqlite3* handle = readOnly_ && Database::settings().backend ==
-                                           ConnectionSettings::Backend::Sqlite
-                              ? SqliteEngine::handle(Database::connection())
-                              : nullptr) {
+    if (sqlite3* handle =
+            readOnly_ && Database::settings().backend == ConnectionSettings::Backend::Sqlite
+                ? SqliteEngine::handle(Database::connection())
+                : nullptr) {
         SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
         query_->setHeldLimit(kReadOnlyHeldLimit);
         ran = query_->exec(Params, failure);

@@ -31,6 +31,31 @@ struct ErrorLog {
     }
 };
 
+// The backend of the service's own connection on PostgreSQL.
+qint64 serviceSession() {
+    clsAS400Query q;
+    q.Execute(QStringLiteral("Select pg_backend_pid() As PID"));
+    return q.FieldValue(QStringLiteral("PID")).toLongLong();
+}
+
+// Ends a session as the court's administrator would, from a session of its own (Qt's driver
+// connection), and waits until it is gone.
+bool endSession(qint64 pid) {
+    QSqlQuery admin(Database::connection());
+    admin.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
+    admin.addBindValue(pid);
+    return admin.exec() && admin.next() && admin.value(0).toBool();
+}
+
+// Sessions of the test database left inside a transaction.
+int sessionsIdleInTransaction() {
+    QSqlQuery q(Database::connection());
+    q.exec(
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND state LIKE 'idle in transaction%'"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
 int countRows(const QString& table) {
     return TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table))
         .value(0)
@@ -513,6 +538,144 @@ private slots:
         q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {1});
         QVERIFY(again.commit());
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 2);
+    }
+
+    // A connection lost inside a transaction ends it: the statement that finds it out says so,
+    // nothing more of it runs (least of all on the new connection, where each statement would be
+    // committed on its own), its commit is refused, and the next transaction starts afresh.
+    void lostConnectionEndsItsTransaction_data() {
+        QTest::addColumn<bool>("foundByCommit");
+        QTest::newRow("found by the next statement") << false;
+        QTest::newRow("found by the commit") << true;
+    }
+    void lostConnectionEndsItsTransaction() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(bool, foundByCommit);
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        {
+            DatabaseTransaction transaction;
+            QVERIFY(transaction.isActive());
+            QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?"),
+                               {"LOST FIRM", 1}),
+                     2);
+            QVERIFY(endSession(serviceSession()));
+            if (!foundByCommit) {
+                QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {2}),
+                         0);
+                QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {3}),
+                         0);
+                QCOMPARE(log.numbers,
+                         (QList<qint32>{kConnectionLostNumber, kConnectionLostNumber}));
+                QVERIFY2(
+                    log.texts.last().contains(QLatin1String("nothing of this save was written")),
+                    qPrintable(log.texts.last()));
+                // A savepoint of the lost transaction is refused too.
+                DatabaseTransaction inner;
+                QVERIFY(!inner.isActive());
+            }
+            QCOMPARE(Database::transactionDepth(), 1);
+            QVERIFY(!transaction.commit());
+            QVERIFY(Database::isConnectionLost(transaction.failure()));
+        }
+        QCOMPARE(Database::transactionDepth(), 0);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 4);
+        QCOMPARE(TestDatabase::rows(
+                     QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWADR WHERE LAWFRM='LOST FIRM'")),
+                 QStringList{"0"});
+        QCOMPARE(sessionsIdleInTransaction(), 0);
+
+        DatabaseTransaction next;
+        QVERIFY(next.isActive());
+        QCOMPARE(q.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {3}), 1);
+        QVERIFY(next.commit());
+        QCOMPARE(Database::transactionDepth(), 0);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 3);
+        QCOMPARE(sessionsIdleInTransaction(), 0);
+    }
+
+    // A COMMIT whose session ends before it is done (a deferred check that the administrator's
+    // hand ends) is asked after on a new connection: the server did not keep it, so the writer
+    // is told nothing was written.
+    void commitThatLostItsConnectionIsAskedAfter() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        for (const QString& statement :
+             {QStringLiteral("CREATE FUNCTION zt_end_own_session() RETURNS trigger LANGUAGE "
+                             "plpgsql AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                             "PERFORM pg_sleep(5); RETURN NULL; END $$"),
+              QStringLiteral("CREATE CONSTRAINT TRIGGER zt_end_at_commit AFTER UPDATE ON "
+                             "LEXLIB.LAWADR DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                             "FUNCTION zt_end_own_session()")})
+            QVERIFY(TestDatabase::exec(statement));
+        clsAS400Query q;
+        {
+            DatabaseTransaction transaction;
+            QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?"),
+                               {"LOST FIRM", 2}),
+                     1);
+            QVERIFY(!transaction.commit());
+            QCOMPARE(transaction.failure().number, kConnectionLostNumber);
+            QVERIFY2(transaction.failure().text.contains(
+                         QLatin1String("nothing of this save was written")),
+                     qPrintable(transaction.failure().text));
+            QVERIFY(!Database::lastCommitRecovered());
+        }
+        QCOMPARE(Database::transactionDepth(), 0);
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("DROP TRIGGER zt_end_at_commit ON LEXLIB.LAWADR")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP FUNCTION zt_end_own_session()")));
+        QCOMPARE(TestDatabase::rows(
+                     QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWADR WHERE LAWFRM='LOST FIRM'")),
+                 QStringList{"0"});
+        QCOMPARE(sessionsIdleInTransaction(), 0);
+    }
+
+    // A session that the server ended while the program was idle (a restart, the administrator,
+    // idle_session_timeout) costs the clerk nothing: a read runs once more on a new connection,
+    // a save begins on one, and the SQL tab's read-only run opens no session of Qt's driver.
+    void idleSessionEndedIsMadeAgain_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("service object") << false;
+        QTest::newRow("read-only object") << true;
+    }
+    void idleSessionEndedIsMadeAgain() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(bool, readOnly);
+        clsAS400Query q;
+        q.setReadOnly(readOnly);
+        ErrorLog log;
+        log.attach(q);
+        const QString select = QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=?");
+        QCOMPARE(q.Execute(select, {2}), 1);
+        const qint64 before = serviceSession();
+        QVERIFY(endSession(before));
+        QCOMPARE(q.Execute(select, {3}), 1);
+        QCOMPARE(q.FieldValue(QStringLiteral("LAWNAM")).toString(), QStringLiteral("CRUZ, CAL"));
+        QCOMPARE(log.numbers, QList<qint32>());
+        QVERIFY(serviceSession() != before);
+
+        QVERIFY(endSession(serviceSession()));
+        {
+            DatabaseTransaction transaction;
+            QVERIFY(transaction.isActive());
+            clsAS400Query writer;
+            QCOMPARE(
+                writer.Execute(QStringLiteral("Delete From LEXLIB.LAWADR Where LAWRGS=?"), {3}), 1);
+            QVERIFY(transaction.commit());
+        }
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 3);
+        // One session for the service (and the fixtures' own of Qt's driver): the read-only
+        // run used the service's.
+        QSqlQuery sessions(Database::connection());
+        sessions.exec(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                           "current_database() AND pid <> pg_backend_pid()"));
+        QVERIFY(sessions.next());
+        QCOMPARE(sessions.value(0).toInt(), 1);
     }
 
     void statementsSurviveAReconnect() {

@@ -53,6 +53,28 @@ private slots:
             << "postgresql://clerk@localhost/court?host=/run/pg&PASSWORD=s3cret" << false << 0 << 0
             << ""
             << "";
+        QTest::newRow("postgresql with two hosts in the URL")
+            << "postgresql://clerk@db1.court.local:5432,db2.court.local:5433/court"
+               "?target_session_attrs=read-write"
+            << true << int(Backend::PostgreSql) << int(Dialect::PostgreSql) << "court"
+            << "PostgreSQL database court on db1.court.local,db2.court.local (ports 5432,5433) as "
+               "clerk";
+        QTest::newRow("postgresql key=value form")
+            << "host=/run/pg dbname=court user=clerk" << true << int(Backend::PostgreSql)
+            << int(Dialect::PostgreSql) << "court"
+            << "PostgreSQL database court on /run/pg as clerk";
+        QTest::newRow("postgresql password in the key=value form refused")
+            << "host=/run/pg dbname=court password=s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql key passphrase refused")
+            << "postgresql://clerk@localhost/court?sslpassword=s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql unknown parameter")
+            << "postgresql://clerk@localhost/court?colour=s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql unknown pool mode")
+            << "postgresql://localhost/court?zanto_pool_mode=statement" << false << 0 << 0 << ""
+            << "";
         QTest::newRow("odbc password refused")
             << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << ""
             << "";
@@ -90,6 +112,49 @@ private slots:
                                                                   : s.odbcConnection;
         QCOMPARE(actual, where);
         QCOMPARE(s.describe(), described);
+    }
+
+    // Every libpq parameter of an address reaches the connection (failover needs
+    // target_session_attrs), and the pool mode, which is the program's own, does not.
+    void parametersArePassedOn_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("hosts");
+        QTest::addColumn<QString>("parameters");  // key=value pairs, in libpq's order
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("URL with hosts in the authority")
+            << "postgresql://a.court:5432,b.court:5433/court?target_session_attrs=read-write"
+            << "a.court,b.court"
+            << "port=5432,5433 target_session_attrs=read-write" << false;
+        QTest::newRow("URL with socket folders in the query")
+            << "postgresql:///court?host=/run/a,/run/b&target_session_attrs=read-write&"
+               "zanto_pool_mode=transaction"
+            << "/run/a,/run/b"
+            << "target_session_attrs=read-write" << true;
+        QTest::newRow("pool mode first among the query items")
+            << "postgresql:///court?zanto_pool_mode=transaction&host=/run/a&sslmode=disable"
+            << "/run/a"
+            << "sslmode=disable" << true;
+        QTest::newRow("key=value form with pool mode")
+            << "host=/run/a,/run/b dbname=court zanto_pool_mode=session "
+               "target_session_attrs=primary connect_timeout=3"
+            << "/run/a,/run/b"
+            << "connect_timeout=3 target_session_attrs=primary" << false;
+    }
+    void parametersArePassedOn() {
+        QFETCH(QString, address);
+        QFETCH(QString, hosts);
+        QFETCH(QString, parameters);
+        QFETCH(bool, unnamed);
+        ConnectionSettings s;
+        QString error;
+        QVERIFY2(ConnectionSettings::parse(address, &s, &error), qPrintable(error));
+        QCOMPARE(s.pgHost, hosts);
+        QCOMPARE(s.pgDatabase, QStringLiteral("court"));
+        QStringList pairs;
+        for (const auto& [key, value] : s.pgParameters)
+            pairs << key + QLatin1Char('=') + value;
+        QCOMPARE(pairs.join(QLatin1Char(' ')), parameters);
+        QCOMPARE(s.pgUnnamedStatements, unnamed);
     }
 
     void environmentChoosesTheDatabase() {
