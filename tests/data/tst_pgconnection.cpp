@@ -134,6 +134,66 @@ private slots:
         QCOMPARE(db_.transactionStatus(), PQTRANS_IDLE);
     }
 
+    // A statement's name on the server comes from its text alone: two connections name one text
+    // alike and two texts apart, so a pooler that hands one client's server session to another
+    // can never make a name stand for another statement.
+    void statementNamesComeFromTheirText() {
+        PgConnection other;
+        QString error;
+        QVERIFY2(other.open(settings_, &error), qPrintable(error));
+        Failure f;
+        const QString first = QStringLiteral("Select 1 As a Where ? = 1");
+        const QString second = QStringLiteral("Select 2 As a Where ? = 1");
+        QVERIFY(db_.prepare(first, &f) && other.prepare(first, &f) && other.prepare(second, &f));
+        auto names = [](PgConnection& c) {
+            PGresult* r = PQexec(c.handle(),
+                                 "Select name From pg_prepared_statements Where statement Like "
+                                 "'Select _ As a%' Order By statement");
+            QStringList out;
+            for (int i = 0; i < PQntuples(r); ++i)
+                out << QString::fromLatin1(PQgetvalue(r, i, 0));
+            PQclear(r);
+            return out;
+        };
+        const QStringList mine = names(db_);
+        const QStringList theirs = names(other);
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(theirs.size(), 2);
+        QCOMPARE(theirs.first(), mine.first());
+        QVERIFY(theirs.first() != theirs.last());
+        other.close();
+    }
+
+    // Unnamed statements (a pooler in transaction mode) leave nothing on the server session,
+    // send their values with their text, and still refuse a second statement.
+    void unnamedStatementsLeaveNothingOnTheServer() {
+        ConnectionSettings unnamed = settings_;
+        unnamed.pgUnnamedStatements = true;
+        PgConnection c;
+        QString error;
+        QVERIFY2(c.open(unnamed, &error), qPrintable(error));
+        PQclear(PQexec(c.handle(), ("Set search_path To " + schema_).constData()));
+        Failure f;
+        auto select = c.prepare(QStringLiteral("Select name, n From zt_rows Where n = ?"), &f);
+        QVERIFY2(select, qPrintable(f.text));
+        for (const int n : {1234, 1235}) {
+            QVERIFY2(select->exec({n}, &f), qPrintable(f.text));
+            QCOMPARE(select->rowCount(), 1);
+            QCOMPARE(select->value(0, 1), QVariant(qlonglong(n)));
+        }
+        QCOMPARE(select->columnNames(), (QStringList{"name", "n"}));
+        QVERIFY(select->isSelect());
+        auto twice = c.prepare(QStringLiteral("Select ?; Delete From zt_rows Where n > ?"), &f);
+        QVERIFY(twice);
+        QVERIFY(!twice->exec({1, 0}, &f));
+        QCOMPARE(f.number, 42601);
+        QCOMPARE(rowCount(), QStringLiteral("3"));
+        QCOMPARE(c.preparesSent(), 0);
+        PGresult* r = PQexec(c.handle(), "Select count(*) From pg_prepared_statements");
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
+        PQclear(r);
+    }
+
     // Statements of one text share one server statement, however often and by however many
     // objects they run.
     void statementIsPreparedOnce() {
