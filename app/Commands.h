@@ -17,7 +17,11 @@ int runHubCommand(const HostOptions& options, const QStringList& args);
 // True for the commands that open a window (they need a QApplication and a display).
 bool opensWindow(const QStringList& command);
 
-// Opens the configured database; on failure prints the reason and returns false.
+// Opens the configured database and says on standard error which one it is and where its
+// address came from; on failure says why there, and in a message box as well when the command
+// opens a window (a program started from the desktop menu has no terminal), and returns false.
 bool openDatabaseOrReport();
+// Where the configured database's address came from, in words ("named by ZANTO_DATABASE").
+void setDatabaseOrigin(const QString& origin);
 
 }  // namespace zanto::host

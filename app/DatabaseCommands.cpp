@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "data/SchemaCheck.h"
 #include "data/SqliteBackup.h"
 #include "data/SqliteEngine.h"
+#include "ui/forms/MessageBox.h"
 
 namespace zanto::host {
 
@@ -190,10 +192,29 @@ int backup(const QStringList& args) {
 
 }  // namespace
 
+namespace {
+QString& databaseOrigin() {
+    static QString origin;
+    return origin;
+}
+}  // namespace
+
+void setDatabaseOrigin(const QString& origin) {
+    databaseOrigin() = origin;
+}
+
 bool openDatabaseOrReport() {
-    if (Database::open())
+    const QString origin =
+        databaseOrigin().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(databaseOrigin());
+    if (Database::open()) {
+        std::fprintf(stderr, "zanto-attorney: the %s%s\n",
+                     qPrintable(Database::settings().describe()), qPrintable(origin));
         return true;
-    std::fprintf(stderr, "zanto-attorney: %s\n", qPrintable(Database::openError()));
+    }
+    const QString text = Database::openError() + origin;
+    std::fprintf(stderr, "zanto-attorney: %s\n", qPrintable(text));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        MessageBox::showDatabaseError(nullptr, -1, text);
     return false;
 }
 

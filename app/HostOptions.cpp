@@ -28,6 +28,10 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
                 return std::nullopt;
         } else if (a.startsWith(QLatin1String("--database="))) {
             options.database = a.mid(11);
+            if (options.database.isEmpty()) {
+                *error = QStringLiteral("--database needs a value.");
+                return std::nullopt;
+            }
         } else if (a == QLatin1String("--user")) {
             if (!value(&options.userId))
                 return std::nullopt;
@@ -93,16 +97,24 @@ QString usageText() {
         "  search [--type-name NAME]        open the attorney search hub (with a name search\n"
         "                                   typed in, for demonstrations)\n"
         "\n"
-        "The database is --database URL, else the environment variable ZANTO_DATABASE, else\n"
-        "the embedded SQLite file in the user's data folder. Addresses:\n"
+        "The database is, first found: --database URL, the environment variable\n"
+        "ZANTO_DATABASE, the line \"database = URL\" of /etc/zanto-attorney.conf (or of the\n"
+        "file ZANTO_CONFIG names), the embedded SQLite file in the user's data folder. The SQL\n"
+        "tab's own address: ZANTO_SQL_TAB_DATABASE, else \"sql_tab_database = URL\" there.\n"
+        "Every command says on standard error which database it uses and where that came\n"
+        "from. Addresses:\n"
         "  sqlite:PATH\n"
-        "  postgresql://[USER@]HOST[:PORT]/DBNAME[?host=SOCKETDIR]\n"
+        "  postgresql://[USER@]HOST[:PORT][,HOST[:PORT]...]/DBNAME[?KEY=VALUE&...]\n"
+        "  host=HOST dbname=DBNAME [KEY=VALUE ...]     (libpq's parameters, and\n"
+        "                                              zanto_pool_mode=transaction)\n"
         "  odbc:DSN=NAME[;ZantoDialect=db2|postgresql]\n"
         "Passwords are never part of an address: PostgreSQL reads ~/.pgpass or PGPASSWORD,\n"
         "ODBC its data source.\n"
         "\n"
         "The user id is --user ID, else the operating-system account name in upper case.\n"
-        "Exit status: 0 done, 2 bad arguments, 3 database error.\n");
+        "Exit status: 0 done; 1 not done (a window command without a display, db demo on a\n"
+        "database that holds data, db backup onto a file that is there); 2 bad arguments or a\n"
+        "bad database address; 3 database error.\n");
 }
 
 int usageError(const QString& message) {

@@ -11,7 +11,7 @@ enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitDatabase = 3 };
 
 // The global options and the subcommand's own arguments.
 struct HostOptions {
-    QString database;  // --database URL, empty when not given
+    QString database;  // --database URL, null when not given
     QString userId;    // --user ID, else the operating-system account
     QStringList command;
 };

@@ -12,6 +12,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
+#include "data/DatabaseAddress.h"
 
 using namespace zanto;
 using namespace zanto::host;
@@ -95,12 +96,19 @@ int main(int argc, char* argv[]) {
         app = std::make_unique<QApplication>(argc, argv);
     } else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    if (!options->database.isEmpty()) {
-        ConnectionSettings settings;
-        if (!ConnectionSettings::parse(options->database, &settings, &error))
-            return usageError(error);
-        Database::configure(settings);
-    }
+    // One address for the whole run, from wherever it was found first; a bad one is a bad
+    // argument whichever place gave it.
+    const DatabaseAddress address = DatabaseAddress::choose(options->database);
+    if (!address.fileError.isEmpty() && address.origin == DatabaseAddress::Origin::Default)
+        return usageError(
+            QStringLiteral("Cannot read the configuration file: %1").arg(address.fileError));
+    ConnectionSettings settings = ConnectionSettings::defaultFile();
+    if (!address.text.trimmed().isEmpty() &&
+        !ConnectionSettings::parse(address.text, &settings, &error))
+        return usageError(
+            QStringLiteral("Cannot use the database %1: %2").arg(address.originText(), error));
+    Database::configure(settings);
+    setDatabaseOrigin(address.originText());
     // The user id is stamped into every write: one the database cannot hold is refused here,
     // once, rather than by every save.
     if (options->command.value(0) != QLatin1String("db")) {

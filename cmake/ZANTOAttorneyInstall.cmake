@@ -67,18 +67,22 @@ install(FILES ${ZANTO_PACKAGING_DIR}/zanto-attorney.svg
   COMPONENT program)
 
 # The manual page and the Debian changelog, compressed as Debian keeps them (gzip -9, no name or
-# time stamp in the header). The changelog's entry carries the project's version.
+# time stamp in the header). Both carry the project's version and the day the tree was configured
+# (SOURCE_DATE_EPOCH, when set, for a reproducible build).
 find_program(ZANTO_GZIP gzip REQUIRED)
 string(TIMESTAMP ZANTO_PACKAGE_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
+string(TIMESTAMP ZANTO_MANPAGE_DATE "%Y-%m-%d" UTC)
 configure_file(${ZANTO_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog
   @ONLY)
+configure_file(${ZANTO_PACKAGING_DIR}/zanto-attorney.1.in
+  ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1.page @ONLY)
 set(ZANTO_MANPAGE_GZ ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1.gz)
 set(ZANTO_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${ZANTO_MANPAGE_GZ}
-  COMMAND ${CMAKE_COMMAND} -E copy ${ZANTO_PACKAGING_DIR}/zanto-attorney.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1.page
     ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1
   COMMAND ${ZANTO_GZIP} -n -9 -f ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1
-  DEPENDS ${ZANTO_PACKAGING_DIR}/zanto-attorney.1
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/zanto-attorney.1.page
   VERBATIM)
 add_custom_command(OUTPUT ${ZANTO_CHANGELOG_GZ}
   COMMAND ${ZANTO_GZIP} -n -9 -k -f ${PROJECT_BINARY_DIR}/packaging/changelog

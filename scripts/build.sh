@@ -11,7 +11,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   warnings="-Wunused -Wunused-const-variable -Wunused-private-field -Wunused-member-function"
   cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
-    -DZANTO_WARNINGS_AS_ERRORS=ON -DZANTO_BUILD_BENCH=OFF \
+    -DZANTO_WARNINGS_AS_ERRORS=ON -DZANTO_BUILD_BENCH=OFF -DZANTO_HARDENING=OFF \
     -DCMAKE_CXX_FLAGS="$flags $warnings" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
   cmake --build "$top/build-sanitize" --parallel "$(nproc)"

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libpq-dev
   postgresql pgbouncer odbc-postgresql unixodbc unixodbc-dev
-  fonts-dejavu-core xvfb xauth imagemagick poppler-utils
+  fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils
   dpkg-dev file lintian man-db bsdextrautils
 )
 

@@ -1,5 +1,7 @@
 #include "ConnectionSettings.h"
 
+#include "DatabaseAddress.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -211,11 +213,15 @@ ConnectionSettings ConnectionSettings::defaultFile() {
 }
 
 ConnectionSettings ConnectionSettings::fromEnvironment(QString* error) {
-    const QString address = qEnvironmentVariable("ZANTO_DATABASE");
-    if (address.trimmed().isEmpty())
+    const DatabaseAddress address = DatabaseAddress::choose();
+    if (!address.fileError.isEmpty() && address.origin == DatabaseAddress::Origin::Default) {
+        *error = address.fileError;
+        return {};
+    }
+    if (address.text.trimmed().isEmpty())
         return defaultFile();
     ConnectionSettings s;
-    if (!parse(address, &s, error))
+    if (!parse(address.text, &s, error))
         return {};
     return s;
 }

@@ -45,7 +45,8 @@ struct ConnectionSettings {
 
     // Parses an address; on failure returns false and says why in *error.
     static bool parse(const QString& address, ConnectionSettings* settings, QString* error);
-    // The address from the environment variable ZANTO_DATABASE, else the default file.
+    // The address that DatabaseAddress::choose() finds (ZANTO_DATABASE, the PC's configuration
+    // file), else the default file.
     static ConnectionSettings fromEnvironment(QString* error);
     static ConnectionSettings defaultFile();
     static QString defaultFilePath();

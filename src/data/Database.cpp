@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "DatabaseAddress.h"
 #include "DatabaseFailure.h"
 #include "PgConnection.h"
 #include "PreparedStatement.h"
@@ -149,8 +150,8 @@ const ConnectionSettings& Database::settings() {
         s.settings = ConnectionSettings::fromEnvironment(&error);
         s.configured = true;
         if (!error.isEmpty())
-            s.settingsError =
-                QStringLiteral("Cannot use the database named by ZANTO_DATABASE: %1").arg(error);
+            s.settingsError = QStringLiteral("Cannot use the database %1: %2")
+                                  .arg(DatabaseAddress::choose().originText(), error);
     }
     return s.settings;
 }
@@ -317,13 +318,11 @@ PgConnection* Database::postgresForReading() {
     State& s = state();
     if (!s.readingConfigured) {
         s.readingConfigured = true;
-        const QString address = qEnvironmentVariable("ZANTO_SQL_TAB_DATABASE");
-        if (!address.trimmed().isEmpty() &&
-            !ConnectionSettings::parse(address, &s.reading, &s.readingError))
-            s.readingError = QStringLiteral(
-                                 "Cannot use the database named by "
-                                 "ZANTO_SQL_TAB_DATABASE: %1")
-                                 .arg(s.readingError);
+        const DatabaseAddress address = DatabaseAddress::chooseReading();
+        if (!address.text.trimmed().isEmpty() &&
+            !ConnectionSettings::parse(address.text, &s.reading, &s.readingError))
+            s.readingError = QStringLiteral("Cannot use the database %1: %2")
+                                 .arg(address.originText(), s.readingError);
     }
     if (!isPostgres())
         return nullptr;

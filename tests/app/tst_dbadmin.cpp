@@ -113,7 +113,7 @@ private slots:
 
         const auto expect = [](const HostRun& run, const QString& line) {
             if (line.isEmpty()) {
-                QCOMPARE(run.err, QString());
+                QCOMPARE(withoutDatabaseLine(run.err), QString());
                 QCOMPARE(run.status, 0);
                 QVERIFY2(run.out.contains(QLatin1String("are in place")) ||
                              run.out.contains(QLatin1String("can be read")),
@@ -263,7 +263,7 @@ private slots:
         QFile(stop).open(QIODevice::WriteOnly);
         QVERIFY(writer.waitForFinished(30000));
         QVERIFY2(writer.exitCode() == 0, writer.readAll().constData());
-        QCOMPARE(r.err, QString());
+        QCOMPARE(withoutDatabaseLine(r.err), QString());
         QCOMPARE(r.status, 0);
         QVERIFY2(after > before, "the other process wrote nothing while the copy was made");
 

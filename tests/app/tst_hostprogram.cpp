@@ -11,10 +11,23 @@
 
 #include "HostProgram.h"
 #include "TestDatabase.h"
+#include "data/ConnectionSettings.h"
 #include "data/Database.h"
 
 using namespace zanto;
 using namespace zanto::test;
+
+namespace {
+
+// The test database as the host program names it.
+QString testDatabaseDescribed() {
+    ConnectionSettings s;
+    QString error;
+    ConnectionSettings::parse(TestDatabase::address(), &s, &error);
+    return s.describe();
+}
+
+}  // namespace
 
 class HostProgramTest : public QObject {
     Q_OBJECT
@@ -54,9 +67,78 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, out);
         const HostRun r = runHost(QStringList{"--database", TestDatabase::address()} + args);
-        QCOMPARE(r.err, QString());
+        // Standard error names the database used and where its address came from, nothing else.
+        QCOMPARE(r.err, QStringLiteral("zanto-attorney: the %1 (given with --database)\n")
+                            .arg(testDatabaseDescribed()));
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, out);
+    }
+
+    // The address is taken from the first place that names one: --database, ZANTO_DATABASE, the
+    // PC's configuration file; every command says which database it used and where that came
+    // from, and a bad address is a bad argument (2) wherever it was found.
+    void addressOrigin_data() {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("file");  // the configuration file's text ("": no file)
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("named");
+        // COURT stands for the test database's address.
+        const QString elsewhere = QStringLiteral("database = sqlite:/nonexistent/file.db\n");
+        QTest::newRow("option beats the environment and the file")
+            << true << "sqlite:/nonexistent/env.db" << elsewhere << 0 << "(given with --database)";
+        QTest::newRow("environment beats the file")
+            << false << "COURT" << elsewhere << 0 << "(named by ZANTO_DATABASE)";
+        QTest::newRow("the PC's configuration file") << false << ""
+                                                     << "# the court\n\ndatabase = \"COURT\"\n"
+                                                     << 0 << "(named in CONFIG)";
+        QTest::newRow("a bad address in the environment is a bad argument")
+            << false << "mysql://x/y"
+            << "" << 2 << "named by ZANTO_DATABASE";
+        QTest::newRow("a bad address in the file is a bad argument") << false << ""
+                                                                     << "database = mysql://x/y\n"
+                                                                     << 2 << "named in CONFIG";
+        QTest::newRow("a file line that is no setting") << false << ""
+                                                        << "court database\n"
+                                                        << 2 << "line 1 of CONFIG";
+        QTest::newRow("an unknown key") << false << ""
+                                        << "databse = sqlite:/x.db\n"
+                                        << 2 << "line 1 of CONFIG";
+    }
+    void addressOrigin() {
+        QFETCH(bool, option);
+        QFETCH(QString, environment);
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("zanto-attorney.conf"));
+        if (!file.isEmpty()) {
+            QFile f(config);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                QString(file).replace(QLatin1String("COURT"), TestDatabase::address()).toUtf8());
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZANTO_CONFIG"), config);
+        if (environment == QLatin1String("COURT"))
+            env.insert(QStringLiteral("ZANTO_DATABASE"), TestDatabase::address());
+        else if (!environment.isEmpty())
+            env.insert(QStringLiteral("ZANTO_DATABASE"), environment);
+        else
+            env.insert(QStringLiteral("ZANTO_DATABASE"), QString());
+        QStringList args{"default-prosecutor", "get", "TR", "5"};
+        if (option)
+            args = QStringList{"--database", TestDatabase::address()} + args;
+        const HostRun r = runHost(args, env);
+        QCOMPARE(r.status, status);
+        named.replace(QLatin1String("CONFIG"), config);
+        const QString first = r.err.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(first.contains(named), qPrintable(r.err));
+        if (status == 0) {
+            QVERIFY2(first.contains(testDatabaseDescribed()), qPrintable(r.err));
+            QCOMPARE(r.out, QStringLiteral("111\n"));
+        }
     }
 
     void usageErrors_data() {
@@ -76,6 +158,9 @@ private slots:
         QTest::newRow("renumber missing an argument")
             << QStringList{"default-prosecutor", "renumber", "1", "1", "2"} << false << "";
         QTest::newRow("database option without value") << QStringList{"--database"} << false << "";
+        QTest::newRow("database option with an empty value")
+            << QStringList{"--database=", "default-prosecutor", "get", "TR"} << false
+            << "--database";
         QTest::newRow("unknown address")
             << QStringList{"--database", "mysql://x/y", "db", "init"} << false << "";
         QTest::newRow("password in the address")

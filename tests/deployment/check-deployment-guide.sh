@@ -187,7 +187,8 @@ answers() {
   local want=$1
   shift
   local got
-  got=$("$@" 2>&1) || fail "$*: $got"
+  # Standard error names the database used; the answer is standard output alone.
+  got=$("$@" 2>"$work/answer.err") || fail "$*: $got $(cat "$work/answer.err")"
   [ "$got" = "$want" ] || fail "$*: answered \"$got\", not \"$want\""
   echo "$*: $got"
 }

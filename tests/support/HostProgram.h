@@ -38,4 +38,13 @@ inline HostRun runHost(const QStringList& args, const QProcessEnvironment& env =
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+// Standard error without the line on which every command names the database it used
+// ("zanto-attorney: the SQLite database ... (given with --database)").
+inline QString withoutDatabaseLine(const QString& err) {
+    if (!err.startsWith(QLatin1String("zanto-attorney: the ")))
+        return err;
+    const qsizetype end = err.indexOf(QLatin1Char('\n'));
+    return end < 0 ? QString() : err.mid(end + 1);
+}
+
 }  // namespace zanto::test
