@@ -111,6 +111,9 @@ int check(const QStringList& args) {
             return usageError(QStringLiteral("Unknown argument \"%1\" for db check.").arg(a));
         depth = SchemaCheck::Depth::Quick;
     }
+    // The file is checked as it is: opened to read only, never created.
+    if (Database::settings().backend == ConnectionSettings::Backend::Sqlite)
+        Database::configure(Database::settings(), Database::Creation::ReadOnly);
     if (!openDatabaseOrReport())
         return ExitDatabase;
     const QString name = Database::settings().describe();

@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -44,6 +46,8 @@ struct State {
     QString readingError;
     std::unique_ptr<PgConnection> readingPostgres;
     quint64 generation = 1;
+    // SQLite: the handle of the open driver connection.
+    sqlite3* sqlite = nullptr;
     int depth = 0;
     // The connection was lost inside the open transaction: it is over on the server, and until
     // every level of it has ended here nothing more of it runs (on a new connection each
@@ -61,11 +65,31 @@ State& state() {
     return s;
 }
 
+// Whether this user may write the file and what SQLite writes beside it (the -wal and -shm files,
+// made in its folder).
+bool mayWrite(const QFileInfo& file) {
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    if (::access(path.constData(), W_OK) != 0)
+        return false;
+    if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) == 0)
+        return true;
+    return ::access((path + "-wal").constData(), W_OK) == 0 &&
+           ::access((path + "-shm").constData(), W_OK) == 0;
+}
+
 bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, Database::Creation creation,
                 QString* error) {
     const QFileInfo file(s.sqlitePath);
     const bool existed = file.exists();
+    if (existed && ::access(QFile::encodeName(file.absoluteFilePath()).constData(), R_OK) != 0) {
+        *error = QStringLiteral("permission denied: this user may not read the file");
+        return false;
+    }
     if (!existed) {
+        if (creation == Database::Creation::ReadOnly) {
+            *error = QStringLiteral("the file does not exist");
+            return false;
+        }
         if (!s.isDefault && creation == Database::Creation::ExistingOnly) {
             *error = QStringLiteral("the file does not exist (db init creates it)");
             return false;
@@ -75,8 +99,29 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, Database::Creatio
             return false;
         }
     }
+    if (creation == Database::Creation::ReadOnly && file.size() == 0) {
+        *error = QStringLiteral("the file is empty: it holds no court database");
+        return false;
+    }
+    // A file this user may only read (a restored copy, a read-only share) is opened to read:
+    // reading commands and windows work, and a save is refused with one clear message.
+    const bool readOnly = creation == Database::Creation::ReadOnly || (existed && !mayWrite(file));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeout());
     db.setDatabaseName(s.sqlitePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeout()));
+    if (readOnly) {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        // A file in write-ahead-log mode is read through its -shm file, which a folder this user
+        // may not write cannot take: with none there, no program is writing the file, and it is
+        // read as it stands.
+        const bool shmThere = QFileInfo::exists(s.sqlitePath + QStringLiteral("-shm"));
+        if (!shmThere && ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0) {
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            db.setDatabaseName(QStringLiteral("file:%1?immutable=1")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(
+                                       file.absoluteFilePath(), QByteArray("/")))));
+        }
+    }
+    db.setConnectOptions(options);
     if (!db.open()) {
         *error = failureOf(db.lastError()).text;
         return false;
@@ -199,6 +244,8 @@ bool openDriverConnection() {
         return false;
     }
     s.openError.clear();
+    if (settings.backend == ConnectionSettings::Backend::Sqlite)
+        s.sqlite = SqliteEngine::handle(db);
     return true;
 }
 
@@ -372,6 +419,7 @@ void removeDriverConnection(const char* name) {
 void Database::close() {
     State& s = state();
     finalizeSqliteStatements();
+    s.sqlite = nullptr;
     removeDriverConnection(kConnectionName);
     removeDriverConnection(kReadingConnectionName);
     s.postgres.reset();
@@ -379,6 +427,13 @@ void Database::close() {
     s.depth = 0;
     s.broken = false;
     ++s.generation;
+}
+
+sqlite3* Database::sqliteHandle() {
+    State& s = state();
+    if (!s.sqlite && settings().backend == ConnectionSettings::Backend::Sqlite && open())
+        s.sqlite = SqliteEngine::handle(QSqlDatabase::database(QLatin1String(kConnectionName), false));
+    return s.sqlite;
 }
 
 QSqlDatabase Database::connection() {
@@ -410,16 +465,21 @@ bool control(const QString& statement, DatabaseFailure* failure) {
         }
         return postgres->command(statement.toUtf8().constData(), failure);
     }
-    QSqlDatabase db = Database::connection();
-    if (!db.isValid()) {
-        *failure = {-1, Database::openError()};
-        return false;
-    }
-    if (sqlite3* handle = SqliteEngine::handle(db)) {
+    if (Database::settings().backend == ConnectionSettings::Backend::Sqlite) {
+        sqlite3* handle = Database::sqliteHandle();
+        if (!handle) {
+            *failure = {-1, Database::openError()};
+            return false;
+        }
         if (sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr) ==
             SQLITE_OK)
             return true;
         *failure = {sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle))};
+        return false;
+    }
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        *failure = {-1, Database::openError()};
         return false;
     }
     QSqlQuery q(db);
@@ -688,6 +748,13 @@ bool Database::isBusy(const DatabaseFailure& failure) {
 }
 
 DatabaseFailure Database::explained(const DatabaseFailure& failure) {
+    // SQLITE_READONLY and its extended codes: the file was opened to read only.
+    if (isSqlite() && failure.number > 0 && (failure.number & 0xff) == 8 &&
+        !failure.text.startsWith(QLatin1String("The court database may only be read")))
+        return {failure.number,
+                QStringLiteral("The court database may only be read here: this user may not "
+                               "write to %1 or its folder. Nothing was saved. (%2)")
+                    .arg(settings().sqlitePath, failure.text)};
     if (!isBusy(failure) || failure.text.startsWith(QLatin1String("The court database is busy")))
         return failure;
     return {failure.number,

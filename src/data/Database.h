@@ -8,6 +8,8 @@
 #include "DatabaseFailure.h"
 #include "Dialect.h"
 
+struct sqlite3;
+
 namespace zanto {
 
 class PgConnection;
@@ -21,7 +23,10 @@ public:
         // An SQLite file that is not there is an error (only the default file is created).
         ExistingOnly,
         // db init and db demo: create a missing SQLite file with the schema.
-        CreateIfMissing
+        CreateIfMissing,
+        // db check: an SQLite file that is there and not empty, opened to read only; nothing of
+        // it is written, not even its journal mode.
+        ReadOnly
     };
 
     // Chooses the database for the next open; closes the current connection.
@@ -43,6 +48,10 @@ public:
     // The service's connection to a PostgreSQL server (libpq), opened if need be; nullptr on
     // the other backends or when it cannot be opened.
     static PgConnection* postgres();
+    // The SQLite handle of the shared connection, opened if need be; nullptr on the other
+    // backends or when it cannot be opened. Kept from the open on, so that a statement or a
+    // transaction command asks nothing of Qt's registry of connections.
+    static sqlite3* sqliteHandle();
     // The connection a read-only object's statements run on. On PostgreSQL a second address may
     // name it (a role that may only select from LEXLIB): the environment variable
     // ZANTO_SQL_TAB_DATABASE, or configureReading(). Without one, and on the other backends, it

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "DatabaseFailure.h"
@@ -160,12 +161,16 @@ bool SqliteEngine::configure(QSqlDatabase db, QString* error) {
             return false;
         }
     }
+    // A file opened to read only keeps its journal mode: switching it would write.
+    const bool readOnly = sqlite3_db_readonly(h, kLibraryName) == 1;
     // The page cache: SQLite's default of 2 MiB holds a few thousand pages, so on a court of
     // millions of case rows nearly every page that a registration number change visits is read
     // in again; 32 MiB keeps the indexes that the court's statements walk.
     for (const char* pragma :
          {"PRAGMA case_sensitive_like=ON", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
           "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-32768"}) {
+        if (readOnly && std::strncmp(pragma, "PRAGMA journal_mode", 19) == 0)
+            continue;
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(pragma))) {
             *error = failureOf(q.lastError()).text;

@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "HostProgram.h"
 #include "TestDatabase.h"
@@ -170,6 +173,136 @@ private slots:
         QCOMPARE(r.status, 3);
         QVERIFY2((r.out + r.err).contains(named), qPrintable(r.out + r.err));
         QVERIFY2(r.err.contains(file), qPrintable(r.err));
+    }
+
+    // A court file this user may only read (a restored copy, a read-only share) serves every
+    // reading command as it stands, nothing of it written; a save is refused with one clear
+    // message; a file the user may not read says so; db check creates and changes nothing. As
+    // root, whom file modes do not stop, the commands run as the user nobody.
+    void fileOpenedToRead_data() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("file modes are the embedded file's");
+        QTest::addColumn<QString>("fileMode");    // octal
+        QTest::addColumn<QString>("folderMode");  // octal
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");  // on standard output or error
+        const QStringList get{"default-prosecutor", "get", "TR"};
+        const QStringList import{"import", "777", "NEW, ATTORNEY"};
+        const QStringList check{"db", "check"};
+        QTest::newRow("read-only file: a read") << "444"
+                                                << "755" << get << 0 << "111";
+        QTest::newRow("read-only folder: a read") << "444"
+                                                  << "555" << get << 0 << "111";
+        QTest::newRow("read-only folder: db check") << "444"
+                                                    << "555" << check << 0 << "intact";
+        QTest::newRow("read-only file: a save") << "444"
+                                                << "755" << import << 3 << "may only be read here";
+        QTest::newRow("read-only folder: a save")
+            << "444"
+            << "555" << import << 3 << "may only be read here";
+        QTest::newRow("unreadable file") << "000"
+                                         << "755" << get << 3 << "permission denied";
+        QTest::newRow("unreadable file: db check") << "000"
+                                                   << "755" << check << 3 << "permission denied";
+    }
+    void fileOpenedToRead() {
+        QFETCH(QString, fileMode);
+        QFETCH(QString, folderMode);
+        QFETCH(QStringList, command);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir top;
+        QVERIFY(QFile::setPermissions(
+            top.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QString folder = top.filePath(QStringLiteral("court"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/court.db");
+        QCOMPARE(runAdmin({"--database", "sqlite:" + file, "db", "init"}).status, 0);
+        {
+            // A court in write-ahead-log mode, as every court file becomes.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("dbadmin_fill"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO DFTATYDTA (DFTATYTYP,DFTATYAGN,DFTATYRGS,"
+                                      "DFTATYNUM) VALUES ('TR',0,111,1)")));
+            QCOMPARE(sqliteValue(file, QStringLiteral("PRAGMA journal_mode")),
+                     QStringLiteral("wal"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("dbadmin_fill"));
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        QFile before(file);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const bool root = ::geteuid() == 0;
+        auto chmod = [](const QString& mode, const QString& path) {
+            return QProcess::execute(QStringLiteral("chmod"), {mode, path}) == 0;
+        };
+        QVERIFY(chmod(fileMode, file));
+        QVERIFY(chmod(folderMode, folder));
+        const QString home = top.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(chmod(QStringLiteral("777"), home));
+        QStringList args = QStringList{QStringLiteral(ZANTO_HOST_PROGRAM), "--user", "CLERK1",
+                                       "--database", "sqlite:" + file} +
+                           command;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZANTO_DATABASE"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        p.setProcessEnvironment(env);
+        if (root)
+            args = QStringList{"-u", "nobody", "--"} + args;
+        p.start(root ? QStringLiteral("runuser") : args.takeFirst(), args);
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY(chmod(QStringLiteral("755"), folder));
+        QVERIFY(chmod(QStringLiteral("644"), file));
+        QCOMPARE(p.exitCode(), status);
+        QVERIFY2((out + err).contains(said), qPrintable(out + err));
+        // Nothing written, not even the journal mode or a -wal file.
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == bytes);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")) ||
+                QFileInfo(file + QStringLiteral("-wal")).size() == 0);
+    }
+
+    // db check looks at the file as it is: one that is missing or empty is refused, and stays
+    // missing or empty.
+    void checkCreatesNothing_data() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("the embedded file's");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("empty file") << true;
+    }
+    void checkCreatesNothing() {
+        QFETCH(bool, empty);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("court.db"));
+        if (empty) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const HostRun r = runAdmin({"--database", "sqlite:" + file, "db", "check"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(empty ? QLatin1String("empty") : QLatin1String("does not exist")),
+                 qPrintable(r.err));
+        QCOMPARE(QFile::exists(file), empty);
+        QCOMPARE(QFileInfo(file).size(), 0);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     }
 
     void backupRefused_data() {
