@@ -129,7 +129,13 @@ int check(const QStringList& args) {
     if (!result.findings.isEmpty())
         return databaseError(
             QStringLiteral("The %1 is not as the program needs it (see above).").arg(name));
-    if (Database::dialect() == Dialect::Sqlite)
+    if (Database::dialect() == Dialect::Sqlite && depth == SchemaCheck::Depth::Quick)
+        std::printf(
+            "The court tables, columns and indexes are in place in the %s, and SQLite's quick "
+            "check found the file sound (the indexes' contents were not compared with their "
+            "tables).\n",
+            qPrintable(name));
+    else if (Database::dialect() == Dialect::Sqlite)
         std::printf(
             "The court tables, columns and indexes are in place in the %s, and the file "
             "is intact.\n",

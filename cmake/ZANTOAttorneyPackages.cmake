@@ -59,8 +59,10 @@ and the pkg-config file zantoattorney.pc.")
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ${ZANTO_PROGRAM_PACKAGE})
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libqt6sql6-psql, libqt6sql6-odbc, qt6-qpa-plugins")
+# db init, db demo and db check reach a PostgreSQL server through Qt's driver; ODBC is for the
+# courts on DB2 for i, and its absence is told with the package to install.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libqt6sql6-odbc, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "court attorney registry - search hub and host program
 The attorney registry of the PC/TELO court case-management suite keeps every

@@ -217,8 +217,16 @@ bool openDriverConnection() {
     const ConnectionSettings& settings = Database::settings();
     State& s = state();
     if (!QSqlDatabase::isDriverAvailable(settings.driverName())) {
-        s.openError = QStringLiteral("Cannot open the %1: the Qt driver %2 is not installed.")
-                          .arg(settings.describe(), settings.driverName());
+        // Each of Qt's drivers comes in a Debian package of its own.
+        const QString package = settings.backend == ConnectionSettings::Backend::Sqlite
+                                    ? QStringLiteral("libqt6sql6-sqlite")
+                                : settings.backend == ConnectionSettings::Backend::PostgreSql
+                                    ? QStringLiteral("libqt6sql6-psql")
+                                    : QStringLiteral("libqt6sql6-odbc");
+        s.openError = QStringLiteral(
+                          "Cannot open the %1: Qt's %2 driver is not installed (install the "
+                          "Debian package %3).")
+                          .arg(settings.describe(), settings.driverName(), package);
         return false;
     }
     QSqlDatabase db =
@@ -432,7 +440,8 @@ void Database::close() {
 sqlite3* Database::sqliteHandle() {
     State& s = state();
     if (!s.sqlite && settings().backend == ConnectionSettings::Backend::Sqlite && open())
-        s.sqlite = SqliteEngine::handle(QSqlDatabase::database(QLatin1String(kConnectionName), false));
+        s.sqlite =
+            SqliteEngine::handle(QSqlDatabase::database(QLatin1String(kConnectionName), false));
     return s.sqlite;
 }
 
