@@ -17,6 +17,7 @@
 #include "core/defaultpros/DefaultProsecutorStatements.h"
 #include "core/format/Formatting.h"
 #include "core/lookup/AttorneyLookupStatements.h"
+#include "core/save/SaveAttempts.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
@@ -366,13 +367,12 @@ void frmEditDefaultPros::cmdSave_Click() {
     const int regisCol = Column("DFTATYRGS");
     const qint32 today = DateToNumber(QDate::currentDate(), QString(), QStringLiteral("MMddyyyy"));
 
-    {
-        const PhaseScope saving(this, Phase::Saving);
+    const SaveAttempts::Outcome outcome = runSave([&]() -> SaveAttempt {
         DatabaseTransaction transaction;
-        if (!transaction.began(this))
-            markSaveFailed();
+        if (!transaction.isActive())
+            return SaveAttempt::notBegun(transaction);
         const int lastRow = grd_->Rows() - 1;
-        for (int row = grd_->FixedRows(); row <= lastRow && !lastSaveFailed(); ++row) {
+        for (int row = grd_->FixedRows(); row <= lastRow; ++row) {
             if (grd_->RowOutlineLevel(row) != 1 || !RowChanged(row))
                 continue;
             const QString type = grd_->TextMatrix(row, typeCol);
@@ -382,7 +382,7 @@ void frmEditDefaultPros::cmdSave_Click() {
             const QVariantList key{type, agency};
             DefaultQuery_->Execute(DefaultProsecutorStatements::FindDefault(), key);
             if (lastSaveFailed())
-                break;
+                return saveFailure();
             const bool exists = !DefaultQuery_->EOF();
             DefaultQuery_->CloseQuery();
             if (exists && regis == 0)
@@ -391,12 +391,15 @@ void frmEditDefaultPros::cmdSave_Click() {
                 DefaultQuery_->Execute(DefaultProsecutorStatements::UpdateDefault(), values);
             else if (!exists && regis > 0)
                 DefaultQuery_->Execute(DefaultProsecutorStatements::InsertDefault(), values);
+            if (lastSaveFailed())
+                return saveFailure();
         }
-        if (!lastSaveFailed() && !transaction.committed(this))
-            markSaveFailed();
-        // Leaving the block rolls back whatever a failed save has written.
-    }
-    if (lastSaveFailed()) {
+        if (!transaction.commit())
+            return SaveAttempt::notCommitted(transaction);
+        return SaveAttempt::done();
+    });
+    // The failure has been shown and every row of the save rolled back; the rows stay changed.
+    if (outcome != SaveAttempts::Outcome::Done) {
         cmdSave_->setEnabled(true);
         return;
     }

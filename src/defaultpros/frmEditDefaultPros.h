@@ -26,9 +26,11 @@ class VSFlexGrid;
 //
 // Its life cycle is the suite windows' (SuiteForm); it loads when it is made. A database error
 // while loading is shown and closes the window once the box is answered. When a statement of a
-// save fails, or the transaction cannot begin or commit, the error is shown, every row of that
-// save is rolled back and the window stays open with the rows still marked changed, so that Save
-// can be pressed again. Closing asks "Discard changes?" while Save is enabled.
+// save fails, the transaction cannot begin or commit, or the connection is lost, the error is
+// shown once, every row of that save is rolled back and the window stays open with the rows
+// still marked changed, so that Save can be pressed again; a save the engine gave up as a
+// deadlock or a serialisation failure is run again whole first. Closing asks "Discard changes?"
+// while Save is enabled.
 class frmEditDefaultPros : public SuiteForm {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)

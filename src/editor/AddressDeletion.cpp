@@ -1,10 +1,12 @@
 #include "AddressDeletion.h"
 
 #include <QApplication>
+#include <optional>
 
 #include "api/clsDefaultProsecutors.h"
 #include "core/editor/AddressDeletionStatements.h"
 #include "core/editor/AddressLoadStatements.h"
+#include "core/save/SaveAttempts.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
@@ -30,6 +32,12 @@ bool run(clsAS400Query& query, const QString& statement, const QVariantList& par
     if (affected)
         *affected = n;
     return !failed;
+}
+
+// What the window does after a failure that has been shown.
+AddressDeletion::Outcome outcomeOf(SaveAttempts::Outcome told) {
+    return told == SaveAttempts::Outcome::Busy ? AddressDeletion::Outcome::Busy
+                                               : AddressDeletion::Outcome::DatabaseError;
 }
 
 }  // namespace
@@ -69,8 +77,8 @@ AddressDeletion::Result AddressDeletion::cmdDelete_Click(qint32 AttorneyRegis,
     if (AttorneyAddressNo > 1) {
         if (!run(*adoLAWADR, AddressLoadStatements::Address(), {AttorneyRegis, 1})) {
             hourglass.restore();
-            adoLAWADR->ShowError(window_);
-            result.outcome = Outcome::DatabaseError;
+            result.outcome =
+                outcomeOf(SaveAttempts::tell(window_, SaveAttempt::statementFailed(*adoLAWADR)));
             return result;
         }
         hasNumberOne = !adoLAWADR->EOF();
@@ -80,8 +88,8 @@ AddressDeletion::Result AddressDeletion::cmdDelete_Click(qint32 AttorneyRegis,
     const qint32 uses = UseCount(AttorneyRegis, &ok);
     hourglass.restore();
     if (!ok) {
-        adoMASTER->ShowError(window_);
-        result.outcome = Outcome::DatabaseError;
+        result.outcome =
+            outcomeOf(SaveAttempts::tell(window_, SaveAttempt::statementFailed(*adoMASTER)));
         return result;
     }
 
@@ -134,69 +142,59 @@ AddressDeletion::Result AddressDeletion::DeleteRecord(qint32 AttorneyRegis,
         return result;
     }
 
-    DatabaseTransaction transaction;
-    if (!transaction.began(window_)) {
-        result.outcome = Outcome::Busy;
-        return result;
-    }
-    qint32 affected = 0;
-    if (!run(*adoLAWADR, AddressDeletionStatements::DeleteAddress(),
-             {AttorneyRegis, AttorneyAddressNo}, &affected)) {
-        transaction.rollback();
-        adoLAWADR->ShowError(window_);
-        result.outcome = Outcome::DatabaseError;
-        return result;
-    }
-    if (affected != 1) {
-        transaction.rollback();
-        MessageBox::show(window_, QStringLiteral("Error on delete--operation cancelled."),
-                         QStringLiteral("Error"));
-        result.outcome = Outcome::NotDeleted;
-        return result;
-    }
-
-    clsDefaultProsecutors prosecutors;
-    bool prosecutorsFailed = false;
-    qint32 errorNumber = 0;
-    QString errorText;
-    connect(&prosecutors, &clsDefaultProsecutors::Error, this, [&](qint32& number, QString& text) {
-        prosecutorsFailed = true;
-        errorNumber = number;
-        errorText = text;
-    });
-    auto prosecutorFailure = [&]() {
-        transaction.rollback();
-        MessageBox::showDatabaseError(window_, errorNumber, errorText);
-        result = Result();
-        result.outcome = Outcome::DatabaseError;
-        return result;
-    };
-
     AttorneySave ownSave(window_);
     AttorneySave* save = save_ ? save_.data() : &ownSave;
     AttorneyAddress record;
     AttorneySave::Result saved;
-    if (MakeNumberOne) {
-        record = screenRecord_ ? screenRecord_() : AttorneyAddress();
-        record.AttorneyRegis = AttorneyRegis;
-        record.AttorneyAddressNo = 1;
-        saved = save->write(record);
-        if (!saved.saved) {
-            // Shown by the save.
-            transaction.rollback();
-            result.outcome = Outcome::DatabaseError;
-            return result;
+    bool notDeleted = false;
+    // The deletion with what goes with it, run again whole after a deadlock.
+    const SaveAttempts::Outcome outcome = SaveAttempts::run(window_, [&]() -> SaveAttempt {
+        notDeleted = false;
+        DatabaseTransaction transaction;
+        if (!transaction.isActive())
+            return SaveAttempt::notBegun(transaction);
+        qint32 affected = 0;
+        if (!run(*adoLAWADR, AddressDeletionStatements::DeleteAddress(),
+                 {AttorneyRegis, AttorneyAddressNo}, &affected))
+            return SaveAttempt::statementFailed(*adoLAWADR);
+        if (affected != 1) {
+            // Rolled back on leaving; the clerk is told below.
+            notDeleted = true;
+            return SaveAttempt::done();
         }
-        prosecutors.ReNumber(AttorneyRegis, AttorneyAddressNo, AttorneyRegis, 1);
+
+        clsDefaultProsecutors prosecutors;
+        std::optional<DatabaseFailure> prosecutorsFailed;
+        connect(&prosecutors, &clsDefaultProsecutors::Error, this,
+                [&](qint32& number, QString& text) {
+                    if (!prosecutorsFailed)
+                        prosecutorsFailed = DatabaseFailure{number, text};
+                });
+        if (MakeNumberOne) {
+            record = screenRecord_ ? screenRecord_() : AttorneyAddress();
+            record.AttorneyRegis = AttorneyRegis;
+            record.AttorneyAddressNo = 1;
+            const SaveAttempt resaved = save->writeWithin(record, &saved);
+            if (resaved.end != SaveAttempt::End::Done)
+                return resaved;
+            prosecutors.ReNumber(AttorneyRegis, AttorneyAddressNo, AttorneyRegis, 1);
+        } else {
+            prosecutors.Delete(AttorneyRegis, AttorneyAddressNo);
+        }
         if (prosecutorsFailed)
-            return prosecutorFailure();
-    } else {
-        prosecutors.Delete(AttorneyRegis, AttorneyAddressNo);
-        if (prosecutorsFailed)
-            return prosecutorFailure();
+            return SaveAttempt::failed(*prosecutorsFailed);
+        if (!transaction.commit())
+            return SaveAttempt::notCommitted(transaction);
+        return SaveAttempt::done();
+    });
+    if (outcome != SaveAttempts::Outcome::Done) {
+        result.outcome = outcomeOf(outcome);
+        return result;
     }
-    if (!transaction.committed(window_)) {
-        result.outcome = Outcome::DatabaseError;
+    if (notDeleted) {
+        MessageBox::show(window_, QStringLiteral("Error on delete--operation cancelled."),
+                         QStringLiteral("Error"));
+        result.outcome = Outcome::NotDeleted;
         return result;
     }
 

@@ -19,7 +19,8 @@ class clsAS400Query;
 // default prosecutor entries of the address are deleted or moved with it.
 //
 // A deletion and what goes with it (the re-save as number 1, the default prosecutor entries) is
-// one database transaction: a failure rolls everything back and loses no address.
+// one database transaction: a failure rolls everything back and loses no address, and one the
+// engine gave up as a deadlock or a serialisation failure is run again whole (SaveAttempts).
 //
 // The unit decides and writes; the window does what the outcome asks (closes after a deletion,
 // closes after a database error as after any other).
@@ -34,7 +35,8 @@ public:
         Declined,       // the user said No (or the screen was invalid): nothing changed
         NotDeleted,     // the row was not there (or more than one): "Error on delete..."
         DatabaseError,  // shown already; nothing changed
-        Busy,           // the court database was busy (shown already); nothing changed, the
+        Busy,           // the transaction could not begin, the court database was busy or
+                        // the connection to it was lost (shown already); nothing changed, the
                         // window stays so that the clerk can try again
     };
 

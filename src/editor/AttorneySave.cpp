@@ -6,9 +6,9 @@
 #include "core/editor/AddressLoadStatements.h"
 #include "core/editor/AttorneySaveStatements.h"
 #include "core/format/Formatting.h"
+#include "core/save/SaveAttempts.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
-#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "editor/PayDownFrame.h"
 #include "ui/controls/MailSlot.h"
@@ -22,9 +22,6 @@ namespace {
 // A second clerk's save taking the new number first: the retries are bounded so that a key
 // refused for another reason cannot loop.
 constexpr int kNumberAttempts = 20;
-// A save that the engine gave up as a deadlock or a serialisation failure is run again whole,
-// this many times at most, before the clerk is told.
-constexpr int kTransientAttempts = 5;
 
 std::function<void(qint32, qint16)>& afterNumberingHook() {
     static std::function<void(qint32, qint16)> hook;
@@ -88,39 +85,17 @@ AttorneySave::Result AttorneySave::SaveRecord(const AttorneyAddress& record) {
     return result;
 }
 
-AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
+AttorneySave::Result AttorneySave::write(const AttorneyAddress& record) {
     WaitCursor hourglass;
     Result result;
-    AttorneyAddress record = screen;
-    record.LAWRGS = record.AttorneyRegis;
-    record.LAWUSR = record.UserID;
-    record.LAWUDT = QDate::currentDate().toString(QStringLiteral("MMddyyyy"));
-    const qint16 requested = record.AttorneyAddressNo;
-    qint16 number = requested;
-
-    clsAS400Query* failedOn = nullptr;
-    bool transient = false;
-    auto failure = [&](clsAS400Query* query) {
-        failedOn = query;
-        transient = query->lastErrorIsTransient();
-        return result;
-    };
-    // A lock that could not be taken is shown at once, unless it was a deadlock, which is run
-    // again.
-    auto lockFailure = [&]() {
-        const DatabaseFailure refused = Database::lastFailure();
-        transient = refused.text.contains(QLatin1String("40P01"));
-        if (!transient)
-            ErrorPresenter::present(window_, refused);
-        return result;
-    };
-
     // The question comes before the transaction, so that no lock is held while the box waits:
     // the stored name is read again inside it, and what is written follows that reading.
-    if (number == 1) {
-        if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.LAWRGS, number})) {
-            adoLAWADR->ShowError(window_);
-            result.databaseError = true;
+    if (record.AttorneyAddressNo == 1) {
+        if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.AttorneyRegis, 1})) {
+            const SaveAttempts::Outcome told =
+                SaveAttempts::tell(window_, SaveAttempt::statementFailed(*adoLAWADR));
+            result.busy = told == SaveAttempts::Outcome::Busy;
+            result.databaseError = !result.busy;
             return result;
         }
         const bool found = !adoLAWADR->EOF();
@@ -135,115 +110,104 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& screen) {
                              QStringLiteral("Change Attorney Name"));
         }
     }
-    auto attempt = [&]() -> Result {
-        number = requested;
-        failedOn = nullptr;
-        transient = false;
-        DatabaseTransaction transaction;
-        if (!transaction.began(window_)) {
-            Result refused;
-            refused.busy = true;
-            return refused;
-        }
-        bool nameChanged = false;
-        QString storedName;
-        if (number == 0) {
-            // A new address: the next number, and never an update of a row found there, which
-            // would be another clerk's address of the same moment. Clerks adding addresses to
-            // one attorney take their numbers one after the other.
-            if (!Database::serialise(Database::SerialLock::AddressNumber, record.LAWRGS))
-                return lockFailure();
-            bool ok = false;
-            number = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
-            if (!ok)
-                return failure(adoLAWADR);
-            if (afterNumberingHook())
-                afterNumberingHook()(record.LAWRGS, number);
-            for (int tries = 1;; ++tries) {
-                record.LAWNUM = number;
-                DatabaseTransaction savepoint;
-                adoLAWADR->setSQL(AttorneySaveStatements::InsertAddress());
-                if (run(adoLAWADR, QString(), record.values())) {
-                    if (!savepoint.commit())
-                        return failure(adoLAWADR);
-                    break;
-                }
-                if (!adoLAWADR->lastErrorIsKeyViolation() || tries >= kNumberAttempts)
-                    return failure(adoLAWADR);
-                savepoint.rollback();
-                const qint16 next = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
-                if (!ok)
-                    return failure(adoLAWADR);
-                number = std::max<qint16>(next, static_cast<qint16>(number + 1));
-            }
-        } else {
-            record.LAWNUM = number;
-            if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.LAWRGS, number}))
-                return failure(adoLAWADR);
-            const bool found = !adoLAWADR->EOF();
-            storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
-            adoLAWADR->CloseQuery();
-            nameChanged = found && number == 1 && storedName != record.LAWNAM;
-            // Renames queue behind each other before the first row is written: two cascades
-            // would otherwise lock case rows in crossing orders (an attorney who prosecutes the
-            // other's cases), and of two renames of one attorney the later one wins everywhere.
-            if (nameChanged && !Database::serialise(Database::SerialLock::CaseNames, 0))
-                return lockFailure();
-            adoLAWADR->setSQL(found ? AttorneySaveStatements::UpdateAddress()
-                                    : AttorneySaveStatements::InsertAddress());
-            if (!run(adoLAWADR, QString(), record.values()))
-                return failure(adoLAWADR);
-        }
-
-        if (nameChanged) {
-            const struct {
-                QString status;
-                QString statement;
-            } steps[] = {
-                {QStringLiteral("Updating civil cases..."),
-                 AttorneySaveStatements::RenameCivilAttorneyOfRecord()},
-                {QStringLiteral("Updating criminal cases..."),
-                 AttorneySaveStatements::RenameCriminalAttorneyOfRecord()},
-                {QStringLiteral("Updating  prosecuting attorneys..."),
-                 AttorneySaveStatements::RenameProsecutor()},
-            };
-            for (const auto& step : steps) {
-                showStatus(step.status);
-                if (!run(adoMASTER, step.statement, {record.LAWRGS, record.LAWNAM, record.LAWRGS}))
-                    return failure(adoMASTER);
-            }
-        }
-
-        if (!transaction.committed(window_)) {
-            return result;
-        }
-        Result written;
-        written.saved = true;
-        written.nameChanged = nameChanged;
-        written.AttorneyRegis = record.LAWRGS;
-        written.AttorneyName = record.LAWNAM;
-        written.AttorneyAddressNo = number;
-        return written;
-    };
-
-    // Inside another writer's transaction (the deletion's re-save as number 1) a retry could not
-    // undo what that transaction holds: the error goes to that writer instead.
-    const bool outermost = Database::transactionDepth() == 0;
-    for (int tries = 1;; ++tries) {
-        result = attempt();
-        if (result.saved || result.busy)
-            return result;
-        if (!transient || !outermost || tries >= kTransientAttempts)
-            break;
-    }
-    if (transient && !failedOn)
-        ErrorPresenter::present(window_, Database::lastFailure());
+    const SaveAttempts::Outcome outcome =
+        SaveAttempts::run(window_, [&] { return writeWithin(record, &result); });
+    if (outcome == SaveAttempts::Outcome::Done)
+        return result;
+    // Nothing is handed back as saved.
     result = Result();
-    result.databaseError = true;
-    // A failed statement is shown here; a refused begin or commit was shown where it happened.
-    if (failedOn)
-        failedOn->ShowError(window_);
+    result.busy = outcome == SaveAttempts::Outcome::Busy;
+    result.databaseError = outcome == SaveAttempts::Outcome::Failed;
     return result;
+}
+
+SaveAttempt AttorneySave::writeWithin(const AttorneyAddress& screen, Result* written) {
+    *written = Result();
+    AttorneyAddress record = screen;
+    record.LAWRGS = record.AttorneyRegis;
+    record.LAWUSR = record.UserID;
+    record.LAWUDT = QDate::currentDate().toString(QStringLiteral("MMddyyyy"));
+    qint16 number = record.AttorneyAddressNo;
+
+    DatabaseTransaction transaction;
+    if (!transaction.isActive())
+        return SaveAttempt::notBegun(transaction);
+    bool nameChanged = false;
+    if (number == 0) {
+        // A new address: the next number, and never an update of a row found there, which
+        // would be another clerk's address of the same moment. Clerks adding addresses to one
+        // attorney take their numbers one after the other.
+        if (!Database::serialise(Database::SerialLock::AddressNumber, record.LAWRGS))
+            return SaveAttempt::lockRefused();
+        bool ok = false;
+        number = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
+        if (!ok)
+            return SaveAttempt::statementFailed(*adoLAWADR);
+        if (afterNumberingHook())
+            afterNumberingHook()(record.LAWRGS, number);
+        for (int tries = 1;; ++tries) {
+            record.LAWNUM = number;
+            DatabaseTransaction savepoint;
+            adoLAWADR->setSQL(AttorneySaveStatements::InsertAddress());
+            if (run(adoLAWADR, QString(), record.values())) {
+                if (!savepoint.commit())
+                    return SaveAttempt::notCommitted(savepoint);
+                break;
+            }
+            if (!adoLAWADR->lastErrorIsKeyViolation() || tries >= kNumberAttempts)
+                return SaveAttempt::statementFailed(*adoLAWADR);
+            savepoint.rollback();
+            const qint16 next = NextAddressNumber(*adoLAWADR, record.LAWRGS, &ok);
+            if (!ok)
+                return SaveAttempt::statementFailed(*adoLAWADR);
+            number = std::max<qint16>(next, static_cast<qint16>(number + 1));
+        }
+    } else {
+        record.LAWNUM = number;
+        if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.LAWRGS, number}))
+            return SaveAttempt::statementFailed(*adoLAWADR);
+        const bool found = !adoLAWADR->EOF();
+        const QString storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
+        adoLAWADR->CloseQuery();
+        nameChanged = found && number == 1 && storedName != record.LAWNAM;
+        // Renames queue behind each other before the first row is written: two cascades would
+        // otherwise lock case rows in crossing orders (an attorney who prosecutes the other's
+        // cases), and of two renames of one attorney the later one wins everywhere.
+        if (nameChanged && !Database::serialise(Database::SerialLock::CaseNames, 0))
+            return SaveAttempt::lockRefused();
+        adoLAWADR->setSQL(found ? AttorneySaveStatements::UpdateAddress()
+                                : AttorneySaveStatements::InsertAddress());
+        if (!run(adoLAWADR, QString(), record.values()))
+            return SaveAttempt::statementFailed(*adoLAWADR);
+    }
+
+    if (nameChanged) {
+        const struct {
+            QString status;
+            QString statement;
+        } steps[] = {
+            {QStringLiteral("Updating civil cases..."),
+             AttorneySaveStatements::RenameCivilAttorneyOfRecord()},
+            {QStringLiteral("Updating criminal cases..."),
+             AttorneySaveStatements::RenameCriminalAttorneyOfRecord()},
+            {QStringLiteral("Updating  prosecuting attorneys..."),
+             AttorneySaveStatements::RenameProsecutor()},
+        };
+        for (const auto& step : steps) {
+            showStatus(step.status);
+            if (!run(adoMASTER, step.statement, {record.LAWRGS, record.LAWNAM, record.LAWRGS}))
+                return SaveAttempt::statementFailed(*adoMASTER);
+        }
+    }
+
+    if (!transaction.commit())
+        return SaveAttempt::notCommitted(transaction);
+    written->saved = true;
+    written->nameChanged = nameChanged;
+    written->AttorneyRegis = record.LAWRGS;
+    written->AttorneyName = record.LAWNAM;
+    written->AttorneyAddressNo = number;
+    return SaveAttempt::done();
 }
 
 void AttorneySave::finish(const AttorneyAddress& record, const Result& result) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/save/SaveAttempts.h"
 #include "editor/AttorneyAddress.h"
 #include "ui/controls/MailSlot.h"
 
@@ -21,7 +22,8 @@ class clsAS400Query;
 // The row and the name copies are written in one database transaction: when a statement fails
 // everything is rolled back, the error is shown over the window, no "SAVE" is sent and nothing
 // is handed back as saved. A new address number that another clerk took at the same moment is
-// given up for the next free one, so the entry is written all the same.
+// given up for the next free one, so the entry is written all the same; a save the engine gave
+// up as a deadlock or a serialisation failure is run again whole (SaveAttempts).
 //
 // The unit runs on service objects of its own; a failure is shown here and reported in the
 // result (databaseError), so the window decides what follows. The validation of the entries
@@ -33,8 +35,9 @@ public:
     struct Result {
         bool saved = false;          // the row was written and committed
         bool databaseError = false;  // a statement or the commit failed (shown already)
-        // The transaction could not begin (another program held the court database's write
-        // lock): shown already, nothing was written, and the clerk may press Save again.
+        // The transaction could not begin or take its lock, the court database was busy, or the
+        // connection to it was lost: shown already, nothing was written, and the clerk keeps the
+        // window and may press Save again.
         bool busy = false;
         bool nameChanged = false;  // the name copies of the case tables were changed
         // As saved: the window takes these as its AttorneyRegis, AttorneyName and
@@ -61,11 +64,15 @@ public:
     // LAWNUM are filled here.
     Result SaveRecord(const AttorneyAddress& record);
 
-    // The database part alone, in one transaction (a savepoint when a transaction is open
-    // already): numbering, insert or update, the name cascade with its message and progress
-    // texts. Sends nothing; a caller that wraps it in a transaction of its own calls finish()
-    // after its commit.
+    // The database part alone, in one transaction: the name change message, then numbering,
+    // insert or update and the name cascade with its progress texts. Sends nothing.
     Result write(const AttorneyAddress& record);
+    // One attempt at the database part, without the message, in a transaction of its own (a
+    // savepoint when the caller has one open): write() runs it through SaveAttempts, the
+    // deletion's re-save as number 1 inside its own attempt. Shows nothing: a failure is the
+    // caller's to run again or to show. *written is filled when it got through; a caller with a
+    // transaction of its own calls finish() after its commit.
+    SaveAttempt writeWithin(const AttorneyAddress& record, Result* written);
     // After a committed write: the firm-change reminder, Save disabled, "SAVE" sent.
     void finish(const AttorneyAddress& record, const Result& result);
 

@@ -671,18 +671,24 @@ void frmEdit::takeSaved(qint32 regis, const QString& name, qint16 number) {
 bool frmEdit::SaveRecord() {
     if (editMode_ == QLatin1String(kView) || isUnloaded())
         return false;
-    if (validation_->RecordIsInvalid())
-        return false;
-    // A database error during the checks has been shown and the window is closing: what the
-    // checks looked up cannot be trusted, so nothing is written.
-    if (unloadScheduled())
+    bool checksFailed = false;
+    {
+        const PhaseScope checking(this, Phase::Saving);
+        if (validation_->RecordIsInvalid())
+            return false;
+        checksFailed = lastSaveFailed();
+    }
+    // A database error during the checks has been shown (and the window is closing, unless the
+    // connection was lost): what the checks looked up cannot be trusted, so nothing is written.
+    if (checksFailed)
         return false;
     const AttorneySave::Result result = save_->SaveRecord(ScreenRecord());
     if (result.saved) {
         takeSaved(result.AttorneyRegis, result.AttorneyName, result.AttorneyAddressNo);
         return true;
     }
-    // Nothing was written: the clerk who keeps the window may press Save again.
+    // Nothing was written: the clerk who keeps the window may press Save again. A busy database
+    // or a lost connection keeps it at once.
     ClearStatus();
     if (result.databaseError)
         scheduleUnload();

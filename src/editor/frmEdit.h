@@ -45,8 +45,9 @@ class ZipCode;
 // Save: every closing path (Save, Cancel, Escape, the close box, the unload timer, a deletion)
 // asks "Discard changes?" while it is enabled. A database error is shown and closes the window
 // once the box is answered (through that question); so does a record that is no longer there,
-// without a message. A save or deletion whose transaction cannot begin writes nothing and keeps
-// the window with Save offered again. In view mode nothing can be saved: Save stays disabled
+// without a message. A save or deletion that finds the court database busy (its transaction or a
+// lock refused) or its connection lost writes nothing and keeps the window with its entries and
+// Save offered again (SuiteForm). In view mode nothing can be saved: Save stays disabled
 // whatever is touched. The window opens where it was last closed.
 class frmEdit : public SuiteForm {
     Q_OBJECT

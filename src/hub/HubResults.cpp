@@ -85,7 +85,7 @@ void frmHub::LoadResults(const QString& Statement, const QVariantList& Parameter
     BeginGridLoad(this, grd_, true, true, false);
     cmdPrint_->setEnabled(false);
     emailAllTag_.clear();
-    conditionRefused_ = false;
+    searchFailureShown_ = false;
 
     adoLAWADR_->setSQL(Statement);
     adoLAWADR_->Execute(QString(), Parameters);
@@ -141,9 +141,9 @@ void frmHub::LoadResults(const QString& Statement, const QVariantList& Parameter
             adoLAWADR_->MoveNext();
         }
     }
-    // A refused condition has been explained already, and a hub closing after an error has
-    // shown it: "No record found." would only confuse then.
-    EndGridLoad(this, grd_, !conditionRefused_ && !tmrUnload_->isActive(), false, true);
+    // A failed search (a refused condition, a lost connection) has been explained already, and a
+    // hub closing after an error has shown it: "No record found." would only confuse then.
+    EndGridLoad(this, grd_, !searchFailureShown_ && !tmrUnload_->isActive(), false, true);
     cmdPrint_->setEnabled(grd_->Rows() > grd_->FixedRows());
 }
 

@@ -365,6 +365,13 @@ void frmHub::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmHub::adoLAWADR_Error(qint32& ErrNumber, QString&) {
+    // The service has run the search once more on a new connection, and could not make one: the
+    // clerk is told, on any tab, and the hub stays; its next search tries again.
+    if (adoLAWADR_->lastErrorIsConnectionLost()) {
+        searchFailureShown_ = true;
+        adoLAWADR_->ShowError(this);
+        return;
+    }
     if (tabSearch_->currentIndex() == 3) {
         adoLAWADR_->setSQL(QString());
         // A condition that would write or run a second statement was refused (before it ran,
@@ -374,7 +381,7 @@ void frmHub::adoLAWADR_Error(qint32& ErrNumber, QString&) {
         if (ErrNumber == -104 || ErrNumber == -817 || ErrNumber == 25006 ||
             ErrNumber == clsAS400Query::kStoppedNumber ||
             ErrNumber == clsAS400Query::kTooLargeNumber) {
-            conditionRefused_ = true;
+            searchFailureShown_ = true;
             adoLAWADR_->ShowError(this);
         }
         return;

@@ -33,7 +33,9 @@ class clsAS400Query;
 //
 // A database error on the SQL tab ends the search with an empty grid; a condition that would
 // change the database or run a second statement is refused before it runs and the user is told.
-// Elsewhere the error is shown and the hub closes.
+// Elsewhere the error is shown and the hub closes. A search that finds the connection lost is run
+// once more on a new connection; when none can be made, that is shown on any tab and the hub
+// stays, to search again.
 class frmHub : public QMainWindow {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
@@ -145,7 +147,7 @@ private:
     int popupRow_ = -1;     // the row the pop-up menu was opened for
     QString popupCommand_;  // the pop-up command waiting to run
     QString emailAllTag_;
-    bool conditionRefused_ = false;  // the last SQL-tab condition was refused and the user told
+    bool searchFailureShown_ = false;  // the last search failed and the user has been told why
 
     QTabWidget* tabSearch_ = nullptr;
     AlphaMericBox* txtLAWRGS_ = nullptr;

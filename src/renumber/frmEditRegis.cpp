@@ -17,9 +17,9 @@
 #include "core/lookup/AttorneyLookupStatements.h"
 #include "core/renumber/RegisApply.h"
 #include "core/renumber/RegisPreview.h"
+#include "core/save/SaveAttempts.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
-#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "ui/controls/CheckBox.h"
 #include "ui/controls/ComboBox.h"
@@ -313,67 +313,78 @@ void frmEditRegis::ApplyRecordType(int Row, const QString& RecordType) {
 void frmEditRegis::cmdSave_Click() {
     if (!adoMASTER_)
         return;
+    // The option as the clerk left it; references found by the run untick it once it is through.
+    const bool deleteAsked = chkDeleteAttorney_->isChecked();
+    bool stillReferred = false;
     bool deleted = false;
+    // The bar covers Exit while the run lasts, a failure's box included.
+    prgBar_->ShowAt(grd_->Rows() - grd_->FixedRows(), cmdExit_);
+    SaveAttempts::Outcome outcome;
     {
-        // The bar covers Exit while the run lasts.
-        prgBar_->ShowAt(grd_->Rows() - grd_->FixedRows(), cmdExit_);
         const WaitCursor hourglass;
-        const PhaseScope saving(this, Phase::Saving);
-        DatabaseTransaction transaction;
-        if (!transaction.began(this)) {
-            markSaveFailed();  // nothing was written; the window stays for another try
-        } else if (!Database::serialise(Database::SerialLock::CaseNames, 0)) {
+        outcome = runSave([&]() -> SaveAttempt {
+            stillReferred = false;
+            deleted = false;
+            prgBar_->setValue(0);
+            DatabaseTransaction transaction;
+            if (!transaction.isActive())
+                return SaveAttempt::notBegun(transaction);
             // Renames of case rows queue behind each other (see the editor's name cascade).
-            ErrorPresenter::present(this, Database::lastFailure());
-            markSaveFailed();
-        }
-        for (int r = grd_->FixedRows(); r < grd_->Rows() && !lastSaveFailed(); ++r) {
-            const RenumberRow row{grd_->TextMatrix(r, Column("RCDTYP")),
-                                  qint32(grd_->ValueMatrix(r, Column("OLDRGS"))),
-                                  grd_->TextMatrix(r, Column("OLDNAM")),
-                                  qint32(grd_->ValueMatrix(r, Column("NEWRGS"))),
-                                  grd_->TextMatrix(r, Column("NEWNAM"))};
-            if (IsRowChanged(row)) {
-                for (const QString& code : RecordTypeCodes(row.RecordTypes)) {
-                    ApplyRecordType(r, code);
-                    if (lastSaveFailed())
-                        break;
-                }
-                if (!lastSaveFailed())
+            if (!Database::serialise(Database::SerialLock::CaseNames, 0))
+                return SaveAttempt::lockRefused();
+            for (int r = grd_->FixedRows(); r < grd_->Rows(); ++r) {
+                const RenumberRow row{grd_->TextMatrix(r, Column("RCDTYP")),
+                                      qint32(grd_->ValueMatrix(r, Column("OLDRGS"))),
+                                      grd_->TextMatrix(r, Column("OLDNAM")),
+                                      qint32(grd_->ValueMatrix(r, Column("NEWRGS"))),
+                                      grd_->TextMatrix(r, Column("NEWNAM"))};
+                if (IsRowChanged(row)) {
+                    for (const QString& code : RecordTypeCodes(row.RecordTypes)) {
+                        ApplyRecordType(r, code);
+                        if (lastSaveFailed())
+                            return saveFailure();
+                    }
                     DefaultProsecutors_->ReNumber(row.OldRegis, 0, row.NewRegis, 0);
-            }
-            prgBar_->setValue(prgBar_->Value() + 1);
-        }
-
-        if (!lastSaveFailed() && chkDeleteAttorney_->isChecked()) {
-            adoMASTER_->Execute(ReferenceCountStatement(),
-                                {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
-            while (!adoMASTER_->EOF()) {
-                if (adoMASTER_->FieldValue(QStringLiteral("RCDCNT")).toLongLong() > 0) {
-                    chkDeleteAttorney_->setValue(false);
-                    break;
+                    if (lastSaveFailed())
+                        return saveFailure();
                 }
-                adoMASTER_->MoveNext();
+                prgBar_->setValue(prgBar_->Value() + 1);
             }
-            adoMASTER_->CloseQuery();
-            if (!lastSaveFailed() && chkDeleteAttorney_->isChecked()) {
-                DefaultProsecutors_->Delete(oldRegis_, 0);
-                if (!lastSaveFailed())
-                    deleted = adoMASTER_->Execute(DeleteAttorneyStatement(), {oldRegis_}) > 0 &&
-                              !lastSaveFailed();
-            }
-        }
 
-        if (!lastSaveFailed() && !transaction.committed(this)) {
-            markSaveFailed();
-            scheduleUnload();
-        }
-        // Leaving the block rolls back whatever a failed run has written.
-        prgBar_->hide();
+            if (deleteAsked) {
+                adoMASTER_->Execute(ReferenceCountStatement(),
+                                    {oldRegis_, oldRegis_, oldRegis_, oldRegis_});
+                while (!adoMASTER_->EOF()) {
+                    if (adoMASTER_->FieldValue(QStringLiteral("RCDCNT")).toLongLong() > 0) {
+                        stillReferred = true;
+                        break;
+                    }
+                    adoMASTER_->MoveNext();
+                }
+                adoMASTER_->CloseQuery();
+                if (lastSaveFailed())
+                    return saveFailure();
+                if (!stillReferred) {
+                    DefaultProsecutors_->Delete(oldRegis_, 0);
+                    if (lastSaveFailed())
+                        return saveFailure();
+                    deleted = adoMASTER_->Execute(DeleteAttorneyStatement(), {oldRegis_}) > 0;
+                    if (lastSaveFailed())
+                        return saveFailure();
+                }
+            }
+            if (!transaction.commit())
+                return SaveAttempt::notCommitted(transaction);
+            return SaveAttempt::done();
+        });
     }
-    if (lastSaveFailed())
-        return;  // the error has been shown; the unload timer closes the window unless the
-                 // transaction could not begin
+    prgBar_->hide();
+    // The failure has been shown: the window closes, unless the database was busy or the
+    // connection lost, when it stays with the clerk's picks for another Save.
+    if (outcome != SaveAttempts::Outcome::Done)
+        return;
+    if (stillReferred)
+        chkDeleteAttorney_->setValue(false);
 
     if (deleted)
         MessageBox::show(this, QStringLiteral("Attorney record has been deleted."),

@@ -30,9 +30,11 @@ class clsDefaultProsecutors;
 // Its life cycle is the suite windows' (SuiteForm): a database error is shown and closes the
 // window once any box of the running handler is answered. Save runs as one transaction: when a
 // statement fails or the commit is refused, everything the run wrote is rolled back, nothing is
-// deleted, nothing is reported as done and the window closes. When the transaction cannot begin
-// (the court database is busy), nothing is written and the window stays, so that Save can be
-// pressed again. Closing asks nothing.
+// deleted, nothing is reported as done and the window closes. A run the engine gave up as a
+// deadlock or a serialisation failure is run again whole first. When the transaction cannot
+// begin or take its lock (the court database is busy), or the connection to it is lost, nothing
+// is written and the window stays with the picks, so that Save can be pressed again. Closing
+// asks nothing.
 class frmEditRegis : public SuiteForm {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)

@@ -9,12 +9,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/format/Formatting.h"
 #include "core/suite/DepositStatements.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
-#include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "ui/forms/MessageBox.h"
 
@@ -93,7 +93,7 @@ PayDownReceiptDialog::PayDownReceiptDialog(QWidget* parent)
     cmdRecord_->setEnabled(false);
     connect(txtAmount_, &QLineEdit::textChanged, this, &PayDownReceiptDialog::updateRecordButton);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdRecord_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdRecord_, &QPushButton::clicked, this, &PayDownReceiptDialog::cmdRecord_Click);
 }
 
 PayDownReceiptDialog::~PayDownReceiptDialog() = default;
@@ -120,21 +120,38 @@ void PayDownReceiptDialog::AddPayDown(qint16& Year, QString& CaseType, qint32& S
     lblPayor_->setText(PayorName);
     txtAmount_->clear();
     txtAmount_->setFocus();
-    if (exec() != QDialog::Accepted)
+    deposit_ = {Year, CaseType, Sequence, LitigantType, LitigantNumber, UserID, PayorName, 0};
+    if (exec() != QDialog::Accepted || deposit_.amount <= 0)
         return;
+    Year = deposit_.year;
+    CaseType = deposit_.caseType;
+    Sequence = deposit_.sequence;
+    Amount = deposit_.amount;
+}
+
+void PayDownReceiptDialog::cmdRecord_Click() {
     const double taken = amount();
     if (taken <= 0)
         return;
-    qint16 year = Year;
-    QString type = CaseType;
-    qint32 sequence = Sequence;
-    if (!RecordDeposit(this, year, type, sequence, LitigantType, LitigantNumber, UserID, taken,
-                       PayorName))
-        return;
-    Year = year;
-    CaseType = type;
-    Sequence = sequence;
-    Amount = taken;
+    qint16 year = deposit_.year;
+    QString type = deposit_.caseType;
+    qint32 sequence = deposit_.sequence;
+    switch (Deposit(this, year, type, sequence, deposit_.litigantType, deposit_.litigantNumber,
+                    deposit_.userID, taken, deposit_.payorName)) {
+        case SaveAttempts::Outcome::Done:
+            deposit_.year = year;
+            deposit_.caseType = type;
+            deposit_.sequence = sequence;
+            deposit_.amount = taken;
+            accept();
+            break;
+        case SaveAttempts::Outcome::Busy:
+            // Told already: the dialog stays with the amount, to be recorded again.
+            break;
+        case SaveAttempts::Outcome::Failed:
+            reject();
+            break;
+    }
 }
 
 bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString& caseType,
@@ -142,12 +159,26 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
                                          qint16 litigantNumber, const QString& userID,
                                          double amount, const QString& payorName,
                                          qint32* receiptNumber) {
+    return Deposit(parent, year, caseType, sequence, litigantType, litigantNumber, userID, amount,
+                   payorName, receiptNumber) == SaveAttempts::Outcome::Done;
+}
+
+SaveAttempts::Outcome PayDownReceiptDialog::Deposit(QWidget* parent, qint16& year,
+                                                    QString& caseType, qint32& sequence,
+                                                    const QString& litigantType,
+                                                    qint16 litigantNumber, const QString& userID,
+                                                    double amount, const QString& payorName,
+                                                    qint32* receiptNumber) {
     if (amount <= 0)
-        return false;
+        return SaveAttempts::Outcome::Failed;
     clsAS400Query query;
-    bool failed = false;
-    QObject::connect(&query, &clsAS400Query::Error, &query,
-                     [&failed](qint32&, QString&) { failed = true; });
+    // The first statement that failed in an attempt: on PostgreSQL the ones after it fail only
+    // because it did.
+    std::optional<SaveAttempt> failed;
+    QObject::connect(&query, &clsAS400Query::Error, &query, [&](qint32&, QString&) {
+        if (!failed)
+            failed = SaveAttempt::statementFailed(query);
+    });
     auto maxOf = [&](const QString& statement, const QVariantList& params,
                      const QString& column) -> qint32 {
         query.Execute(statement, params);
@@ -159,65 +190,62 @@ bool PayDownReceiptDialog::RecordDeposit(QWidget* parent, qint16& year, QString&
     const bool newAccount = year == 0 && sequence == 0;
     const QString litigant = code2(litigantType);
     const qint32 today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
-    DatabaseTransaction transaction;
-    if (!transaction.began(parent)) {
-        return false;
-    }
-    // Clerks' deposits take their payment, account and receipt numbers one after the other.
-    if (!Database::serialise(Database::SerialLock::PaymentNumber, 0)) {
-        ErrorPresenter::present(parent, Database::lastFailure());
-        return false;
-    }
     qint16 accountYear = year;
-    QString accountType = caseType.isEmpty() ? QStringLiteral("NS") : caseType;
+    const QString accountType = caseType.isEmpty() ? QStringLiteral("NS") : caseType;
     qint32 accountSequence = sequence;
     qint32 receipt = 0;
-    for (int attempt = 1;; ++attempt) {
-        if (newAccount) {
-            accountYear = static_cast<qint16>(QDate::currentDate().year());
-            const qint32 paid = maxOf(DepositStatements::HighestPaymentSequence(),
-                                      {accountYear, accountType}, QStringLiteral("MAXSEQ"));
-            const qint32 held = maxOf(DepositStatements::HighestAccountSequence(),
-                                      {accountYear, accountType}, QStringLiteral("MAXSEQ"));
-            accountSequence = std::max(paid, held) + 1;
+    const SaveAttempts::Outcome outcome = SaveAttempts::run(parent, [&]() -> SaveAttempt {
+        failed.reset();
+        DatabaseTransaction transaction;
+        if (!transaction.isActive())
+            return SaveAttempt::notBegun(transaction);
+        // Clerks' deposits take their payment, account and receipt numbers one after the other.
+        if (!Database::serialise(Database::SerialLock::PaymentNumber, 0))
+            return SaveAttempt::lockRefused();
+        for (int attempt = 1;; ++attempt) {
+            if (newAccount) {
+                accountYear = static_cast<qint16>(QDate::currentDate().year());
+                const qint32 paid = maxOf(DepositStatements::HighestPaymentSequence(),
+                                          {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+                const qint32 held = maxOf(DepositStatements::HighestAccountSequence(),
+                                          {accountYear, accountType}, QStringLiteral("MAXSEQ"));
+                accountSequence = std::max(paid, held) + 1;
+            }
+            const qint32 payment =
+                maxOf(DepositStatements::HighestPaymentNumber(),
+                      {accountYear, accountType, accountSequence, litigant, litigantNumber},
+                      QStringLiteral("MAXNUM")) +
+                1;
+            receipt =
+                maxOf(DepositStatements::HighestReceiptNumber(), {}, QStringLiteral("MAXRNO")) + 1;
+            if (failed)
+                return *failed;
+            DatabaseTransaction savepoint;
+            query.Execute(DepositStatements::InsertDeposit(),
+                          {accountYear, accountType, accountSequence, litigant, litigantNumber,
+                           payment, today, receipt, amount, payorName.left(35), userID});
+            if (!failed) {
+                if (!savepoint.commit())
+                    return SaveAttempt::notCommitted(savepoint);
+                break;
+            }
+            if (!query.lastErrorIsKeyViolation() || attempt >= kAttempts)
+                return *failed;
+            savepoint.rollback();
+            failed.reset();
         }
-        const qint32 payment =
-            maxOf(DepositStatements::HighestPaymentNumber(),
-                  {accountYear, accountType, accountSequence, litigant, litigantNumber},
-                  QStringLiteral("MAXNUM")) +
-            1;
-        receipt =
-            maxOf(DepositStatements::HighestReceiptNumber(), {}, QStringLiteral("MAXRNO")) + 1;
-        if (failed)
-            break;
-        DatabaseTransaction savepoint;
-        query.Execute(DepositStatements::InsertDeposit(),
-                      {accountYear, accountType, accountSequence, litigant, litigantNumber, payment,
-                       today, receipt, amount, payorName.left(35), userID});
-        if (!failed) {
-            if (!savepoint.commit())
-                failed = true;
-            break;
-        }
-        if (!query.lastErrorIsKeyViolation() || attempt >= kAttempts)
-            break;
-        savepoint.rollback();
-        failed = false;
-    }
-    if (failed) {
-        transaction.rollback();
-        query.ShowError(parent);
-        return false;
-    }
-    if (!transaction.committed(parent)) {
-        return false;
-    }
+        if (!transaction.commit())
+            return SaveAttempt::notCommitted(transaction);
+        return SaveAttempt::done();
+    });
+    if (outcome != SaveAttempts::Outcome::Done)
+        return outcome;
     year = accountYear;
     caseType = accountType;
     sequence = accountSequence;
     if (receiptNumber)
         *receiptNumber = receipt;
-    return true;
+    return outcome;
 }
 
 }  // namespace zanto

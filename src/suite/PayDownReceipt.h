@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/save/SaveAttempts.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,8 +44,9 @@ public:
 // The receipt dialog "Add Pay-Down": shows the account and the payor, takes the amount, and on
 // "&Record" writes the deposit: transaction "B", litigant "P " 1, pending (no refund date), the
 // account's next payment number, the next receipt number, today's date, the user. A new account
-// gets the current year, "NS" and the year's next sequence. Everything in one transaction; a
-// failure is shown and leaves Amount 0.
+// gets the current year, "NS" and the year's next sequence. Everything in one transaction, run
+// again whole after a deadlock; a failure is shown and closes the dialog with Amount 0, except
+// that a busy database or a lost connection keeps it open with the amount, to record again.
 class PayDownReceiptDialog : public QDialog, public PayDownReceipt {
     Q_OBJECT
 
@@ -61,6 +64,14 @@ public:
                               const QString& litigantType, qint16 litigantNumber,
                               const QString& userID, double amount, const QString& payorName,
                               qint32* receiptNumber = nullptr);
+    // The same, with what follows a deposit that was not written (its failure shown, owned by
+    // parent): Busy when the clerk may record it again (SaveAttempts), Failed otherwise (also
+    // for an amount of 0, which shows nothing).
+    static SaveAttempts::Outcome Deposit(QWidget* parent, qint16& year, QString& caseType,
+                                         qint32& sequence, const QString& litigantType,
+                                         qint16 litigantNumber, const QString& userID,
+                                         double amount, const QString& payorName,
+                                         qint32* receiptNumber = nullptr);
 
     QLabel* lblAccount() const { return lblAccount_; }
     QLabel* lblPayor() const { return lblPayor_; }
@@ -73,6 +84,22 @@ public:
 
 private:
     void updateRecordButton();
+    // "&Record": the deposit is written before the dialog closes.
+    void cmdRecord_Click();
+
+    // The deposit of the running AddPayDown: the account and payor handed in, and once it is
+    // written its key and amount.
+    struct PendingDeposit {
+        qint16 year = 0;
+        QString caseType;
+        qint32 sequence = 0;
+        QString litigantType;
+        qint16 litigantNumber = 0;
+        QString userID;
+        QString payorName;
+        double amount = 0;
+    };
+    PendingDeposit deposit_;
 
     QLabel* lblAccount_;
     QLabel* lblPayor_;

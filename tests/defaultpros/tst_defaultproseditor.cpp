@@ -1,5 +1,6 @@
 // The default prosecutor editor as a clerk meets it: the outline of case types and agencies,
-// picking attorneys in the grid's cells, Save and closing, on every engine.
+// picking attorneys in the grid's cells, Save (also when the server fails it) and closing, on
+// every engine.
 
 #include <QApplication>
 #include <QDate>
@@ -13,6 +14,7 @@
 
 #include "CourtFixtures.h"
 #include "ModalWindow.h"
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsDefaultProsecutors.h"
@@ -468,6 +470,62 @@ private slots:
         QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
                                        "OV|" + city_ + "|102|1|10012023|CLERK3",
                                        "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
+    }
+
+    // The server fails a statement of Save once. A lost connection: one box in the data layer's
+    // words, no row written, no session left inside a transaction, and the window stays with the
+    // rows still marked changed; the next Save writes all three. A deadlock or a serialisation
+    // failure runs Save again whole: the first one writes them without a word.
+    void serverFailsTheSaveOnce_data() {
+        QTest::addColumn<ServerFailsOnce::Failure>("failure");
+        QTest::addColumn<QString>("event");
+        using Failure = ServerFailsOnce::Failure;
+        QTest::newRow("the connection is lost at the insert") << Failure::SessionEnded << "INSERT";
+        QTest::newRow("the connection is lost at the delete") << Failure::SessionEnded << "DELETE";
+        QTest::newRow("a deadlock at the update") << Failure::Deadlock << "UPDATE";
+        QTest::newRow("a serialisation failure at the delete")
+            << Failure::SerialisationFailure << "DELETE";
+    }
+
+    void serverFailsTheSaveOnce() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(ServerFailsOnce::Failure, failure);
+        QFETCH(QString, event);
+        const bool lost = failure == ServerFailsOnce::Failure::SessionEnded;
+        MessageBox::TestHook hook;
+        auto form = open();
+        QVERIFY(form);
+        VSFlexGrid* grid = form->grd();
+        clearCell(*form, CfAll, NameCol);
+        typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
+        typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
+        ServerFailsOnce server(failure, QStringLiteral("DFTATYDTA"), event);
+        QVERIFY(server.isSet());
+        QTest::mouseClick(saveButton(*form), Qt::LeftButton);
+        QVERIFY(server.sprung());
+        if (lost) {
+            QCOMPARE(hook.shown().size(), 1);
+            QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
+            QVERIFY2(hook.shown().at(0).text.startsWith(lostSaveText()),
+                     qPrintable(hook.shown().at(0).text));
+            QCOMPARE(table(), storedTable());
+            QCOMPARE(sessionsIdleInTransaction(), 0);
+            QTest::qWait(20);  // a closing timer would fire now
+            QVERIFY(form->isVisible());
+            QVERIFY(saveButton(*form)->isEnabled());
+            for (int row : {CfAll, CmAll, TrState})
+                QCOMPARE(grid->TextMatrix(row, 7), QStringLiteral("True"));
+            hook.takeShown();
+            QTest::mouseClick(saveButton(*form), Qt::LeftButton);
+        }
+        QVERIFY(hook.shown().isEmpty());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
+                                       "OV|" + city_ + "|102|1|10012023|CLERK3",
+                                       "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
+        QCOMPARE(sessionsIdleInTransaction(), 0);
     }
 
     void closing_data() {

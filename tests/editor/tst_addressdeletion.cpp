@@ -1,6 +1,6 @@
 // The attorney editor's Delete button: the use count, the four decisions with their boxes, the
 // default prosecutor entries that go or move with the address, and the one transaction around
-// a deletion that makes another address number 1.
+// a deletion that makes another address number 1, with what it does when the server fails it.
 
 #include <QApplication>
 #include <QPushButton>
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "editor/AddressDeletion.h"
@@ -283,13 +284,13 @@ private slots:
         }
     }
 
-    // Statements of a renumbering: 1 address 1 look-up, 2 use count, 3 delete, 4 and 5 the
-    // save's look-ups of number 1, 6 insert, 7 the default prosecutor move.
+    // Statements of a renumbering: 1 address 1 look-up, 2 use count, 3 delete, 4 the save's
+    // look-up of number 1, 5 insert, 6 the default prosecutor move.
     void failureInRenumberingLosesNothing_data() {
         QTest::addColumn<int>("failing");
         QTest::newRow("the delete fails") << 3;
-        QTest::newRow("the insert as number 1 fails after the delete") << 6;
-        QTest::newRow("moving the default prosecutor entries fails") << 7;
+        QTest::newRow("the insert as number 1 fails after the delete") << 5;
+        QTest::newRow("moving the default prosecutor entries fails") << 6;
     }
 
     void failureInRenumberingLosesNothing() {
@@ -382,6 +383,82 @@ private slots:
                  makeNumberOne ? (QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"})
                                : (QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"}));
         QCOMPARE(savesHeard(), makeNumberOne ? 1 : 0);
+    }
+
+    // The server fails a statement of the deletion once. A lost connection is told once in the
+    // data layer's words; nothing is deleted, renumbered or announced, no session is left inside
+    // a transaction, Delete stays usable, and the same click then goes through. A deadlock or a
+    // serialisation failure runs the deletion again whole, the re-save as number 1 with it,
+    // without a word.
+    void serverFailsOnce_data() {
+        QTest::addColumn<ServerFailsOnce::Failure>("failure");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("makeNumberOne");
+        using Failure = ServerFailsOnce::Failure;
+        QTest::newRow("deleting, the connection is lost at the delete")
+            << Failure::SessionEnded << "LAWADR"
+            << "DELETE" << false;
+        QTest::newRow("deleting, the connection is lost removing the prosecutor entries")
+            << Failure::SessionEnded << "DFTATYDTA"
+            << "DELETE" << false;
+        QTest::newRow("making number 1, the connection is lost in the re-save")
+            << Failure::SessionEnded << "LAWADR"
+            << "INSERT" << true;
+        QTest::newRow("deleting, a deadlock at the delete") << Failure::Deadlock << "LAWADR"
+                                                            << "DELETE" << false;
+        QTest::newRow("making number 1, a deadlock in the re-save") << Failure::Deadlock << "LAWADR"
+                                                                    << "INSERT" << true;
+        QTest::newRow("making number 1, a serialisation failure moving the prosecutor entries")
+            << Failure::SerialisationFailure << "DFTATYDTA"
+            << "UPDATE" << true;
+    }
+
+    void serverFailsOnce() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(ServerFailsOnce::Failure, failure);
+        QFETCH(QString, table);
+        QFETCH(QString, event);
+        QFETCH(bool, makeNumberOne);
+        addAddresses(makeNumberOne ? QList<int>{2, 3} : QList<int>{1, 2, 3});
+        if (makeNumberOne)
+            addUses(1, 0, 0);
+        addProsecutorEntries();
+        const qint16 onScreen = makeNumberOne ? 3 : 2;
+        const QStringList before = addresses();
+        const QStringList entries = prosecutorEntries();
+        ServerFailsOnce server(failure, table, event);
+        QVERIFY(server.isSet());
+        MessageBox::TestHook hook;
+        Unit unit = makeUnit();
+        hook.queue(Answer::Yes);  // the confirmation, or making the screen number 1
+        AddressDeletion::Result result = unit.deletion->cmdDelete_Click(kRegis, onScreen);
+        QVERIFY(server.sprung());
+        if (failure == ServerFailsOnce::Failure::SessionEnded) {
+            QCOMPARE(result.outcome, Outcome::Busy);
+            const QList<MessageBox::Shown> shown = hook.takeShown();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.last().title, QStringLiteral("Database Error"));
+            QVERIFY2(shown.last().text.startsWith(lostSaveText()), qPrintable(shown.last().text));
+            QCOMPARE(addresses(), before);
+            QCOMPARE(prosecutorEntries(), entries);
+            QCOMPARE(savesHeard(), 0);
+            QVERIFY(cmdDelete_->isEnabled());
+            QCOMPARE(sessionsIdleInTransaction(), 0);
+            hook.queue(Answer::Yes);
+            result = unit.deletion->cmdDelete_Click(kRegis, onScreen);
+        }
+        QCOMPARE(result.outcome, makeNumberOne ? Outcome::Renumbered : Outcome::Deleted);
+        QCOMPARE(hook.shown().size(), 1);  // the question alone
+        QCOMPARE(addresses(),
+                 makeNumberOne ? (QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"})
+                               : (QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"}));
+        QCOMPARE(prosecutorEntries(),
+                 makeNumberOne ? (QStringList{"CF|100|1", "DT|100|2", "OV|999|3", "TR|100|1"})
+                               : (QStringList{"CF|100|1", "OV|999|3", "TR|100|3"}));
+        QCOMPARE(savesHeard(), makeNumberOne ? 1 : 0);
+        QCOMPARE(sessionsIdleInTransaction(), 0);
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include "CourtFixtures.h"
 #include "ModalWindow.h"
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsAttorney.h"
@@ -512,6 +513,122 @@ private slots:
                  QStringList{QStringLiteral("SMITH-JONES, ANN")});
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCRM")),
                  QStringList{QStringLiteral("SMITH-JONES, ANN")});
+    }
+
+    // The server fails a statement of the save once. A lost connection: one box in the data
+    // layer's words, nothing written, no session left inside a transaction, and the window stays
+    // with the entries and Save (no "Discard changes?"); the next Save writes. A deadlock or a
+    // serialisation failure runs the save again whole: the first Save writes without a word.
+    void serverFailsTheSaveOnce_data() {
+        QTest::addColumn<ServerFailsOnce::Failure>("failure");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("rename");
+        using Failure = ServerFailsOnce::Failure;
+        QTest::newRow("the connection is lost at the address update")
+            << Failure::SessionEnded << "LAWADR" << false;
+        QTest::newRow("the connection is lost in the name cascade")
+            << Failure::SessionEnded << "MASCRM" << true;
+        QTest::newRow("a deadlock in the name cascade") << Failure::Deadlock << "MASCRM" << true;
+        QTest::newRow("a serialisation failure at the address update")
+            << Failure::SerialisationFailure << "LAWADR" << false;
+    }
+    void serverFailsTheSaveOnce() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(ServerFailsOnce::Failure, failure);
+        QFETCH(QString, table);
+        QFETCH(bool, rename);
+        const bool lost = failure == ServerFailsOnce::Failure::SessionEnded;
+        insertAddress(1001, 1, QStringLiteral("SMITH, ANN"));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCRM (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASATY) VALUES "
+            "(2021,'CF',11,'D ',1,1001,'SMITH, ANN')")));
+        const QString name =
+            rename ? QStringLiteral("SMITH-JONES, ANN") : QStringLiteral("SMITH, ANN");
+        const QString caseNames = QStringLiteral("SELECT MASATY FROM LEXLIB.MASCRM");
+        ServerFailsOnce server(failure, table, QStringLiteral("UPDATE"));
+        QVERIFY(server.isSet());
+        clsAttorney attorney;
+        QList<MessageBox::Shown> shown;
+        const auto editor = whenOpen([&](frmEdit* w) {
+            MessageBox::TestHook hook;
+            retype(w->txtLAWST2(), QStringLiteral("FLOOR 9"));
+            retype(w->txtLAWNAM(), name);
+            QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            if (lost) {
+                QTest::qWait(20);  // an unload timer would fire now
+                QVERIFY(w->isVisible());
+                QVERIFY(w->cmdSave()->isVisible());
+                QVERIFY(w->cmdSave()->isEnabled());
+                QCOMPARE(w->txtLAWST2()->Text(), QStringLiteral("FLOOR 9"));
+                QCOMPARE(w->txtLAWNAM()->Text(), name);
+                QCOMPARE(row(QStringLiteral("LAWST2,LAWNAM"), 1001),
+                         QStringList{QStringLiteral("SUITE 2|SMITH, ANN")});
+                QCOMPARE(TestDatabase::rows(caseNames), QStringList{QStringLiteral("SMITH, ANN")});
+                QCOMPARE(sessionsIdleInTransaction(), 0);
+                QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            }
+            QVERIFY(!w->isVisible());
+            shown = hook.takeShown();
+        });
+        attorney.Update(QStringLiteral("CLERK"), 1001, 1);
+        QVERIFY(server.sprung());
+        QList<MessageBox::Shown> errors;
+        for (const MessageBox::Shown& box : std::as_const(shown)) {
+            QVERIFY(box.text != QLatin1String("Discard changes?"));
+            if (box.title == QLatin1String("Database Error"))
+                errors << box;
+        }
+        QCOMPARE(errors.size(), lost ? 1 : 0);
+        if (lost)
+            QVERIFY2(errors.first().text.startsWith(lostSaveText()),
+                     qPrintable(errors.first().text));
+        QCOMPARE(row(QStringLiteral("LAWST2,LAWNAM"), 1001),
+                 QStringList{QStringLiteral("FLOOR 9|") + name});
+        QCOMPARE(TestDatabase::rows(caseNames), QStringList{name});
+        QCOMPARE(sessionsIdleInTransaction(), 0);
+    }
+
+    // The connection goes while a new attorney is being entered and cannot be made again (the
+    // server takes none): Save is told once, writes nothing and keeps the window with the
+    // entries; once the server takes connections again, Save writes.
+    void connectionThatCannotBeMadeAgainKeepsTheEntries() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        clsAttorney attorney;
+        qint32 regis = 4321;
+        QString name = QStringLiteral("DOE, JANE");
+        QList<MessageBox::Shown> shown;
+        const auto editor = whenOpen([&](frmEdit* w) {
+            MessageBox::TestHook hook;
+            retype(w->txtLAWST1(), QStringLiteral("100 main st"));
+            w->cboLAWCTY()->setText(QStringLiteral("SPRINGFIELD"));
+            w->cboLAWSTA()->setText(QStringLiteral("IL"));
+            QTest::keyClicks(w->zipLAWZIP()->lineEdit(), QStringLiteral("62701"));
+            QCoreApplication::processEvents();
+            hook.takeShown();
+            {
+                ConnectionsRefused outage;
+                QVERIFY(outage.isSet());
+                QVERIFY(endSession(serviceSession()));
+                QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+                QTest::qWait(20);  // an unload timer would fire now
+                shown = hook.takeShown();
+                QVERIFY(w->isVisible());
+                QVERIFY(w->cmdSave()->isEnabled());
+                QCOMPARE(w->txtLAWST1()->Text(), QStringLiteral("100 MAIN ST"));
+            }
+            QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+            QVERIFY(hook.shown().isEmpty());
+        });
+        attorney.Add(QStringLiteral("CLERK"), regis, name);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, QStringLiteral("Database Error"));
+        QVERIFY2(shown.first().text.contains(QLatin1String("connection")),
+                 qPrintable(shown.first().text));
+        QCOMPARE(row(QStringLiteral("LAWNUM,LAWNAM,LAWST1"), 4321),
+                 QStringList{QStringLiteral("1|DOE, JANE|100 MAIN ST")});
     }
 
     // View mode: nothing can be changed or saved; the e-mail address stays selectable in grey.

@@ -22,6 +22,7 @@
 
 #include "CourtFixtures.h"
 #include "ModalWindow.h"
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsHub.h"
@@ -368,6 +369,58 @@ private slots:
         hub_->show();
         QCOMPARE(boxes.shown().size(), 1);
         QTRY_VERIFY(!hub_->isVisible());
+    }
+
+    // A search that finds its session ended: when the server takes a new connection the search
+    // just runs on it; when it takes none, the clerk is told once that the connection was lost
+    // ("No record found." is not said), and the hub stays open, its next search working once
+    // the server answers again. On every tab, the SQL tab's read-only run included.
+    void searchAfterTheSessionEnded_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reconnects");
+        QTest::newRow("name search, a new connection made") << 1 << "SMITH" << true;
+        QTest::newRow("name search, no new connection") << 1 << "SMITH" << false;
+        QTest::newRow("registration number search, no new connection") << 0 << "1004" << false;
+        QTest::newRow("SQL tab, a new connection made") << 3 << "LAWRGS = 1004" << true;
+        QTest::newRow("SQL tab, no new connection") << 3 << "LAWRGS = 1004" << false;
+    }
+    void searchAfterTheSessionEnded() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        QFETCH(bool, reconnects);
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        {
+            std::unique_ptr<ConnectionsRefused> outage;
+            if (!reconnects) {
+                outage = std::make_unique<ConnectionsRefused>();
+                QVERIFY(outage->isSet());
+            }
+            QVERIFY(endSession(serviceSession()));
+            search(hub, tab, typed);
+            if (reconnects) {
+                QVERIFY(boxes.shown().isEmpty());
+                QCOMPARE(regisColumn(hub), QStringList{"1004"});
+            } else {
+                QCOMPARE(boxes.shown().size(), 1);
+                QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Database Error"));
+                QVERIFY2(boxes.shown().at(0).text.startsWith(
+                             QLatin1String("The connection to the court database was lost")),
+                         qPrintable(boxes.shown().at(0).text));
+                QCOMPARE(hub->grd()->Rows(), hub->grd()->FixedRows());
+                QVERIFY(!hub->cmdPrint()->isEnabled());
+                QTest::qWait(20);  // an unload timer would fire now
+                QVERIFY(hub->isVisible());
+            }
+        }
+        boxes.takeShown();
+        QTest::mouseClick(hub->cmdSearch(tab), Qt::LeftButton);
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     void gridCells() {

@@ -1,7 +1,7 @@
 // The registration number change as a clerk meets it: the preview of the records of an old
 // number, picking the new attorneys in the New Name cells, the delete option, Save with its
 // checks of every table, and a failing statement that leaves every table as it was, on every
-// engine.
+// engine; a lost connection that keeps the window, and a deadlock that is run again.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsAttorney.h"
@@ -76,6 +77,26 @@ QStringList storedTables() {
             "DFT|TR|300|1",
             "LAW|100|1|ADAMS, ANN",
             "LAW|100|2|ADAMS, ANN",
+            "LAW|200|1|BAKER, BOB",
+            "LAW|201|1|BAKER, BETTY",
+            "LAW|300|1|CLARK, CAL"};
+}
+
+// The tables after every group has gone to BAKER, BOB (200) and the old attorney was deleted.
+QStringList everyGroupMoved() {
+    const QString stamp = "|CLERK9|" + today();
+    return {"CRM|1|200|BAKER, BOB|300|CLARK, CAL" + stamp,
+            "CRM|2|200|BAKER, BOB|0|" + stamp,
+            "CRM|3|200|BAKER, BOB|200|BAKER, BOB" + stamp,
+            "CRM|4|200|BAKER, BOB|0|" + stamp,
+            "CRM|5|300|CLARK, CAL|0||CLERK1|1012020",
+            "CIV|1|200|BAKER, BOB" + stamp,
+            "CIV|2|300|CLARK, CAL|CLERK1|1012020",
+            "ATY|1|200",
+            "ATY|2|200",
+            "ATY|3|300",
+            "DFT|CF|200|2",
+            "DFT|TR|300|1",
             "LAW|200|1|BAKER, BOB",
             "LAW|201|1|BAKER, BETTY",
             "LAW|300|1|CLARK, CAL"};
@@ -339,22 +360,7 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString stamp = "|CLERK9|" + today();
         QTest::newRow("every group moved, the old attorney deleted")
-            << QStringList{"BAKER, BOB", "BAKER, BOB"} << true << false
-            << QStringList{"CRM|1|200|BAKER, BOB|300|CLARK, CAL" + stamp,
-                           "CRM|2|200|BAKER, BOB|0|" + stamp,
-                           "CRM|3|200|BAKER, BOB|200|BAKER, BOB" + stamp,
-                           "CRM|4|200|BAKER, BOB|0|" + stamp,
-                           "CRM|5|300|CLARK, CAL|0||CLERK1|1012020",
-                           "CIV|1|200|BAKER, BOB" + stamp,
-                           "CIV|2|300|CLARK, CAL|CLERK1|1012020",
-                           "ATY|1|200",
-                           "ATY|2|200",
-                           "ATY|3|300",
-                           "DFT|CF|200|2",
-                           "DFT|TR|300|1",
-                           "LAW|200|1|BAKER, BOB",
-                           "LAW|201|1|BAKER, BETTY",
-                           "LAW|300|1|CLARK, CAL"}
+            << QStringList{"BAKER, BOB", "BAKER, BOB"} << true << false << everyGroupMoved()
             << QStringList{"Attorney record has been deleted.|Done",
                            "Done|Change Attorney "
                            "Registration Number"};
@@ -581,6 +587,84 @@ private slots:
         QCOMPARE(tables(), after);
         QTRY_COMPARE(heard.count(), 1);
         QCOMPARE(heard.at(0).at(0).toString(), QStringLiteral("SAVE"));
+    }
+
+    // The server fails a statement of Save once. A lost connection: one box in the data layer's
+    // words, no record changed, nothing announced, no session left inside a transaction, and the
+    // window stays with the picks and the delete option; the next Save applies the change. A
+    // deadlock or a serialisation failure runs Save again whole: the first one applies the
+    // change without a word of it.
+    void serverFailsOnce_data() {
+        QTest::addColumn<ServerFailsOnce::Failure>("failure");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("event");
+        using Failure = ServerFailsOnce::Failure;
+        QTest::newRow("the connection is lost at the criminal cases")
+            << Failure::SessionEnded << "MASCRM"
+            << "UPDATE";
+        QTest::newRow("the connection is lost deleting the old addresses")
+            << Failure::SessionEnded << "LAWADR"
+            << "DELETE";
+        QTest::newRow("a deadlock at the civil cases") << Failure::Deadlock << "MASCIV"
+                                                       << "UPDATE";
+        QTest::newRow("a serialisation failure moving the default prosecutor entries")
+            << Failure::SerialisationFailure << "DFTATYDTA"
+            << "UPDATE";
+    }
+
+    void serverFailsOnce() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(ServerFailsOnce::Failure, failure);
+        QFETCH(QString, table);
+        QFETCH(QString, event);
+        const bool lost = failure == ServerFailsOnce::Failure::SessionEnded;
+        MessageBox::TestHook hook;
+        MailSlot hub;
+        hub.setListening(true);
+        QSignalSpy heard(&hub, &MailSlot::MessageReceived);
+        auto form = open(100);
+        QVERIFY(form);
+        VSFlexGrid* grid = form->grd();
+        pick(*form, rowOf(grid, Ann), QStringLiteral("BAKER, BOB"));
+        pick(*form, rowOf(grid, AnnShort), QStringLiteral("BAKER, BOB"));
+        QTest::mouseClick(form->chkDeleteAttorney()->checkBox(), Qt::LeftButton);
+        QVERIFY(form->chkDeleteAttorney()->isChecked());
+        const QStringList picked = gridRows(grid);
+        ServerFailsOnce server(failure, table, event);
+        QVERIFY(server.isSet());
+
+        QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+        QVERIFY(server.sprung());
+        if (lost) {
+            QVERIFY(form->lastSaveFailed());
+            QCOMPARE(hook.shown().size(), 1);
+            QCOMPARE(hook.shown().at(0).title, QStringLiteral("Database Error"));
+            QVERIFY2(hook.shown().at(0).text.startsWith(lostSaveText()),
+                     qPrintable(hook.shown().at(0).text));
+            QCOMPARE(tables(), storedTables());
+            QCOMPARE(sessionsIdleInTransaction(), 0);
+            QTest::qWait(20);  // an unload timer would fire now
+            QVERIFY(form->isVisible());
+            QVERIFY(form->cmdSave()->isEnabled());
+            QVERIFY(!form->prgBar()->isVisible());
+            QCOMPARE(gridRows(grid), picked);
+            QVERIFY(form->chkDeleteAttorney()->isChecked());
+            QCoreApplication::processEvents();
+            QCOMPARE(heard.count(), 0);
+            hook.takeShown();
+            QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+        }
+        QVERIFY(!form->lastSaveFailed());
+        QStringList shown;
+        for (const MessageBox::Shown& box : hook.shown())
+            shown << box.text + '|' + box.title;
+        QCOMPARE(shown, (QStringList{"Attorney record has been deleted.|Done",
+                                     "Done|Change Attorney Registration Number"}));
+        QVERIFY(!form->isVisible());
+        QCOMPARE(tables(), everyGroupMoved());
+        QTRY_COMPARE(heard.count(), 1);
+        QCOMPARE(sessionsIdleInTransaction(), 0);
     }
 };
 

@@ -1,5 +1,6 @@
 // The suite's receipting component for pay-down bonds: the dialog as a clerk fills it, the
-// deposit it writes to PAYMNT and the numbers it gives.
+// deposit it writes to PAYMNT and the numbers it gives, and what it does when the server fails
+// the deposit.
 
 #include <QApplication>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "ModalWindow.h"
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "suite/PayDownReceipt.h"
@@ -220,6 +222,69 @@ private slots:
         QCOMPARE(sequence, 1);
         QCOMPARE(deposits().size(), 1);
         QCOMPARE(hook.shown().size(), 1);
+    }
+
+    // The server fails the deposit once. A lost connection: one box in the data layer's words,
+    // nothing written, no session left inside a transaction, and the dialog stays with the
+    // amount and Record; recording again takes the deposit. A deadlock or a serialisation
+    // failure runs the deposit again whole: the first Record takes it without a word.
+    void serverFailsTheDepositOnce_data() {
+        QTest::addColumn<ServerFailsOnce::Failure>("failure");
+        using Failure = ServerFailsOnce::Failure;
+        QTest::newRow("the connection is lost") << Failure::SessionEnded;
+        QTest::newRow("a deadlock") << Failure::Deadlock;
+        QTest::newRow("a serialisation failure") << Failure::SerialisationFailure;
+    }
+
+    void serverFailsTheDepositOnce() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("a server's session");
+        QFETCH(ServerFailsOnce::Failure, failure);
+        const bool lost = failure == ServerFailsOnce::Failure::SessionEnded;
+        ServerFailsOnce server(failure, QStringLiteral("PAYMNT"), QStringLiteral("INSERT"));
+        QVERIFY(server.isSet());
+        MessageBox::TestHook hook;
+        std::unique_ptr<PayDownReceipt> receipt = PayDownReceipt::create(nullptr);
+        ModalWindowClerk driver([&](QWidget* window) {
+            auto* dialog = qobject_cast<PayDownReceiptDialog*>(window);
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->txtAmount(), QStringLiteral("75"));
+            QTest::mouseClick(dialog->cmdRecord(), Qt::LeftButton);
+            if (lost) {
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(dialog->txtAmount()->text(), QStringLiteral("75"));
+                QVERIFY(dialog->cmdRecord()->isEnabled());
+                QCOMPARE(hook.shown().size(), 1);
+                QCOMPARE(hook.shown().first().title, QStringLiteral("Database Error"));
+                QVERIFY2(hook.shown().first().text.startsWith(lostSaveText()),
+                         qPrintable(hook.shown().first().text));
+                QVERIFY(deposits().isEmpty());
+                QCOMPARE(sessionsIdleInTransaction(), 0);
+                QTest::mouseClick(dialog->cmdRecord(), Qt::LeftButton);
+            }
+            QVERIFY(!dialog->isVisible());
+        });
+        qint16 year = 0;
+        QString type = QStringLiteral("NS");
+        qint32 sequence = 0;
+        QString litigantType = QStringLiteral("P");
+        qint16 litigantNumber = 1;
+        double amount = 0;
+        bool flag = false;
+        receipt->AddPayDown(year, type, sequence, litigantType, litigantNumber,
+                            QStringLiteral("CLERK7"), amount, QStringLiteral("DOE AND PARTNERS"),
+                            flag);
+        QVERIFY(server.sprung());
+        QCOMPARE(hook.shown().size(), lost ? 1 : 0);
+        QCOMPARE(amount, 75.0);
+        QCOMPARE(year, qint16(kYear));
+        QCOMPARE(sequence, 1);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(deposits(), QStringList{QStringLiteral("%1|NS|1|P |1|B|1|%2|1|75|DOE AND "
+                                                        "PARTNERS|0|CLERK7")
+                                             .arg(kYear)
+                                             .arg(today)});
+        QCOMPARE(sessionsIdleInTransaction(), 0);
     }
 };
 

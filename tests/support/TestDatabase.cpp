@@ -251,6 +251,17 @@ QString TestDatabase::address() {
     return state().address;
 }
 
+bool TestDatabase::setConnectionsAllowed(bool allowed) {
+    QString error;
+    if (adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                      .arg(state().pgDatabase,
+                           allowed ? QStringLiteral("true") : QStringLiteral("false")),
+                  &error))
+        return true;
+    qWarning("Cannot change whether the test database takes connections: %s", qPrintable(error));
+    return false;
+}
+
 bool TestDatabase::clear() {
     QString error;
     if (!Schema::clear(Database::connection(), Database::dialect(), &error)) {

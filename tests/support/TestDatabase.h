@@ -35,6 +35,9 @@ public:
     static bool exec(const QString& statement, const QVariantList& values = {});
     // The rows of a query as text, one "a|b|c" line per row (fixture checks).
     static QStringList rows(const QString& statement, const QVariantList& values = {});
+    // Whether the PostgreSQL server takes new connections to the test database (sessions that
+    // are open stay); false, with a warning, when it could not be changed.
+    static bool setConnectionsAllowed(bool allowed);
 };
 
 // Another program on the test database's SQLite file: a connection of its own, as a second

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "data/Database.h"
 #include "data/ErrorPresenter.h"
 #include "data/clsAS400Query.h"
 #include "ui/forms/FormSupport.h"
@@ -48,18 +49,43 @@ clsAS400Query* SuiteForm::createService(const char* name) {
 }
 
 void SuiteForm::databaseError(clsAS400Query* source, qint32 number, const QString& text) {
+    if (holdingSaveErrors_ && phase_ == Phase::Saving) {
+        saveFailed_ = true;
+        if (!saveFailure_)
+            saveFailure_ = source ? SaveAttempt::statementFailed(*source)
+                                  : SaveAttempt::failed({number, text});
+        return;
+    }
     if (source)
         source->ShowError(this);
     else
         ErrorPresenter::present(this, number, text);
     if (phase_ == Phase::Loading)
         loadFailed_ = true;
-    if (phase_ == Phase::Saving) {
+    if (phase_ == Phase::Saving)
         saveFailed_ = true;
-        if (keepOpenAfterFailedSave_)
-            return;
-    }
+    // Busy: the window and its entries are kept, unless it is still loading.
+    if (phase_ != Phase::Loading && Database::isConnectionLost({number, text}))
+        return;
+    if (phase_ == Phase::Saving && keepOpenAfterFailedSave_)
+        return;
     scheduleUnload();
+}
+
+SaveAttempts::Outcome SuiteForm::runSave(const std::function<SaveAttempt()>& attempt) {
+    const PhaseScope saving(this, Phase::Saving);
+    holdingSaveErrors_ = true;
+    const SaveAttempts::Outcome outcome = SaveAttempts::run(this, [&] {
+        saveFailed_ = false;
+        saveFailure_.reset();
+        return attempt();
+    });
+    holdingSaveErrors_ = false;
+    saveFailure_.reset();
+    saveFailed_ = outcome != SaveAttempts::Outcome::Done;
+    if (outcome == SaveAttempts::Outcome::Failed && !keepOpenAfterFailedSave_)
+        scheduleUnload();
+    return outcome;
 }
 
 SuiteForm::PhaseScope::PhaseScope(SuiteForm* form, Phase phase)

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/save/SaveAttempts.h"
 
 class QTimer;
 
@@ -22,8 +26,13 @@ class clsAS400Query;
 //   window, the running phase (loading, saving) is marked failed, and the window closes at the
 //   next tick of its unload timer, once no box of the running handler is open. A window kept
 //   open after a failed save (keepOpenAfterFailedSave) lets the clerk try again instead.
-// - Transactions: a begin or commit the engine refuses is shown by DatabaseTransaction::began or
-//   ::committed; a refused begin wrote nothing and keeps the window, whatever its policy.
+// - One rule for all writers (SaveAttempts): a refused begin or lock, or a lost connection, is
+//   "busy": nothing was written, the clerk is told once, and the window and its entries are
+//   kept, whatever its policy, so that the next Save begins afresh on a new connection. A
+//   deadlock or serialisation failure runs the save again whole before the clerk hears of it.
+//   A window runs its save through runSave, which holds back its service objects' errors until
+//   the attempt is over. A read that lost its connection (and could not make it again) keeps
+//   the window as well, unless the window is still loading.
 // - Closing: every path (a button, Escape, the close box, the unload timer) runs through done():
 //   while the discard button is enabled, "Discard changes?" is asked and any answer but Yes keeps
 //   the window; then the window position is saved (when the window keeps one) and the service
@@ -79,7 +88,8 @@ protected:
         return source;
     }
     // Shows the error (through the service object that raised it, when there is one), marks the
-    // running phase failed and, unless a failed save keeps the window, schedules the unload.
+    // running phase failed and, unless a failed save or a lost connection keeps the window,
+    // schedules the unload. Inside runSave's attempts the error is only kept.
     virtual void databaseError(clsAS400Query* source, qint32 number, const QString& text);
 
     // Marks a phase for as long as it lives; a new phase starts unfailed.
@@ -96,6 +106,15 @@ protected:
     };
     // Marks the running save failed without an error of a service object (a refused begin, say).
     void markSaveFailed() { saveFailed_ = true; }
+
+    // Runs the window's save in the saving phase through SaveAttempts: while an attempt runs,
+    // an error of the window's service objects is not shown at once but marks the save failed
+    // (lastSaveFailed) and is kept as saveFailure(), which the attempt returns; it is shown
+    // once when the save is over, or the attempt runs again. Busy keeps the window; Failed
+    // closes it unless a failed save keeps it.
+    SaveAttempts::Outcome runSave(const std::function<SaveAttempt()>& attempt);
+    // The first error of a service object in the running attempt.
+    SaveAttempt saveFailure() const { return saveFailure_.value_or(SaveAttempt::done()); }
 
     // Policies, set once in the window's constructor.
     void setDiscardButton(QAbstractButton* saveButton) { discardButton_ = saveButton; }
@@ -121,6 +140,9 @@ private:
     bool unloaded_ = false;
     bool loadFailed_ = false;
     bool saveFailed_ = false;
+    // While runSave runs an attempt: the errors of the service objects are kept, not shown.
+    bool holdingSaveErrors_ = false;
+    std::optional<SaveAttempt> saveFailure_;
     bool keepOpenAfterFailedSave_ = false;
     bool remembersPosition_ = false;
     bool shown_ = false;

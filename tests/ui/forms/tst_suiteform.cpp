@@ -1,6 +1,7 @@
 // The life cycle every editing window of the suite shares: database errors close the window
 // once the clerk has answered every box (or keep it after a failed save, when the window says
-// so), closing asks while Save is enabled, and the service objects go with the window.
+// so), a save is run again whole after a deadlock, closing asks while Save is enabled, and the
+// service objects go with the window.
 
 #include <QApplication>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include "TestDatabase.h"
 #include "data/Database.h"
+#include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/forms/SuiteForm.h"
@@ -33,6 +35,21 @@ public:
         const PhaseScope scope(this, phase);
         Database::failStatement(1);
         service->Execute(QStringLiteral("Select * From LEXLIB.ARYSEC"));
+    }
+
+    // A save whose attempts each run one statement of the window's service; the statement of
+    // the first `failing` attempts fails with the given text.
+    SaveAttempts::Outcome saveFailingAt(int failing, const QString& text, int* attempts) {
+        return runSave([=, this] {
+            DatabaseTransaction transaction;
+            if (++*attempts <= failing)
+                Database::failStatement(1, text);
+            service->Execute(QStringLiteral("Select * From LEXLIB.ARYSEC"));
+            if (lastSaveFailed())
+                return saveFailure();
+            return transaction.commit() ? SaveAttempt::done()
+                                        : SaveAttempt::notCommitted(transaction);
+        });
     }
 
     QPushButton* save;
@@ -88,6 +105,56 @@ private slots:
         QCOMPARE(form.service.isNull(), closes);
         QCOMPARE(form.other.isNull(), closes);
         QCOMPARE(boxes.shown().size(), 1);
+    }
+
+    // A save run through runSave: its service's errors are held until the attempt is over, a
+    // deadlock runs the save again without a word, and what is left is told once, after which
+    // the window does what its policy says.
+    void saveRunWhole_data() {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("keepAfterFailedSave");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("closes");
+        const QString deadlock = QStringLiteral("deadlock detected (SQLSTATE 40P01)");
+        const QString locked = QStringLiteral("Record locked by another job");
+        const int done = int(SaveAttempts::Outcome::Done);
+        const int failed = int(SaveAttempts::Outcome::Failed);
+        const int every = SaveAttempts::kAttempts;
+        QTest::newRow("a deadlock runs the save again")
+            << 1 << deadlock << false << done << 2 << 0 << false;
+        QTest::newRow("a deadlock every time is told once, after the last attempt")
+            << every << deadlock << false << failed << every << 1 << true;
+        QTest::newRow("another failure is told at once and closes the window")
+            << 1 << locked << false << failed << 1 << 1 << true;
+        QTest::newRow("another failure, a window kept after failed saves")
+            << 1 << locked << true << failed << 1 << 1 << false;
+    }
+    void saveRunWhole() {
+        QFETCH(int, failing);
+        QFETCH(QString, text);
+        QFETCH(bool, keepAfterFailedSave);
+        QFETCH(int, outcome);
+        QFETCH(int, attempts);
+        QFETCH(int, boxes);
+        QFETCH(bool, closes);
+        MessageBox::TestHook shown;
+        Form form(keepAfterFailedSave);
+        form.setParentHandle(7);
+        form.show();
+        int ran = 0;
+        QCOMPARE(int(form.saveFailingAt(failing, text, &ran)), outcome);
+        QCOMPARE(ran, attempts);
+        QCOMPARE(shown.shown().size(), boxes);
+        if (boxes)
+            QVERIFY2(shown.shown().at(0).text.contains(text), qPrintable(shown.shown().at(0).text));
+        QCOMPARE(form.lastSaveFailed(), outcome != int(SaveAttempts::Outcome::Done));
+        QCOMPARE(form.phase(), SuiteForm::Phase::Idle);
+        QTest::qWait(20);
+        QCOMPARE(!form.isVisible(), closes);
+        QCOMPARE(shown.shown().size(), boxes);
     }
 
     // The unload timer waits while a window that the running handler opened is up.
