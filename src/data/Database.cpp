@@ -610,7 +610,8 @@ bool Database::serialise(SerialLock lock, qint32 key) {
         QStringLiteral("Select pg_advisory_xact_lock(?::integer, ?::integer)"), &failure);
     if (statement && statement->exec({static_cast<int>(lock), key}, &failure))
         return true;
-    state().lastFailure = explained(failure);
+    // A lock whose connection went is told as the lost transaction it ended.
+    s.lastFailure = s.broken ? s.brokenFailure : explained(failure);
     return false;
 }
 
@@ -739,6 +740,20 @@ bool Database::refusesStatements(DatabaseFailure* failure) {
     if (failure)
         *failure = s.refusal;
     return true;
+}
+
+bool Database::isTransient(const DatabaseFailure& failure) {
+    switch (failure.number) {
+        case 40001:
+        case -911:
+        case -913:
+            return true;
+        default:
+            // 40P01 is not all digits, so it stands in the text; a bare 40001 in a message
+            // (a value of a key violation, say) is not taken for one.
+            return failure.text.contains(QLatin1String("40P01")) ||
+                   failure.text.contains(QLatin1String("SQLSTATE 40001"));
+    }
 }
 
 bool Database::isBusy(const DatabaseFailure& failure) {

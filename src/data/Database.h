@@ -112,6 +112,11 @@ public:
     static QString lostDuringTransaction(const QString& detail);
     static bool lastCommitRecovered();
 
+    // A deadlock or a serialisation failure, which the engine gave up to let another clerk's
+    // transaction through: run again whole, the work may well succeed. PostgreSQL's SQLSTATE
+    // 40P01 (in the text, as it is not all digits) and 40001, DB2 for i's SQL0911 and SQL0913.
+    static bool isTransient(const DatabaseFailure& failure);
+
     // A busy database (another program holds the write lock past the busy timeout, or a lock
     // wait ran out) is told in words a clerk can act on; the engine's number is kept.
     static bool isBusy(const DatabaseFailure& failure);

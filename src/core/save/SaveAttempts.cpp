@@ -9,24 +9,10 @@ namespace zanto {
 
 namespace {
 
-// A deadlock or a serialisation failure: PostgreSQL's SQLSTATE 40P01 (told in the text only, as
-// it is not all digits) and 40001, DB2 for i's SQL0911 and SQL0913.
-bool isTransient(const DatabaseFailure& failure) {
-    switch (failure.number) {
-        case 40001:
-        case -911:
-        case -913:
-            return true;
-        default:
-            return failure.text.contains(QLatin1String("40P01")) ||
-                   failure.text.contains(QLatin1String("SQLSTATE 40001"));
-    }
-}
-
 SaveAttempt::End endOf(const DatabaseFailure& failure) {
     if (Database::isConnectionLost(failure) || Database::isBusy(failure))
         return SaveAttempt::End::Busy;
-    if (isTransient(failure))
+    if (Database::isTransient(failure))
         return SaveAttempt::End::Transient;
     return SaveAttempt::End::Failed;
 }
