@@ -564,16 +564,11 @@ void frmEdit::LoadRecord() {
     cboLAWSRV_->setDataValue(service == 0 ? 1 : service);
     txtLAWFID_->setText(field("LAWFID").toString());
     ssnLAWSSN_->setValue(field("LAWSSN").toInt());
-    const qint64 fein = field("LAWFEN").toLongLong();
-    if (fein > 0) {
-        const QString nine = QStringLiteral("%1").arg(fein, 9, 10, QLatin1Char('0'));
-        txtLAWFEN1_->setText(nine.left(2));
-        txtLAWFEN2_->setText(nine.right(7));
-    } else {
-        // No FEIN on file: both boxes empty rather than zeros.
-        txtLAWFEN1_->setText(QString());
-        txtLAWFEN2_->setText(QString());
-    }
+    // Nine digits with leading zeros, 2 + 7; a FEIN of 0 (none on file) shows as zeros too.
+    const QString nine =
+        QStringLiteral("%1").arg(field("LAWFEN").toLongLong(), 9, 10, QLatin1Char('0'));
+    txtLAWFEN1_->setText(nine.left(2));
+    txtLAWFEN2_->setText(nine.right(7));
     dtpLAWADT_->setDateNumber(field("LAWADT").toInt());
     txtLAWRGS_->setEnabled(false);
     lblLAWUDT_->setCaption(changeDateText(field("LAWUDT").toLongLong()));

@@ -200,6 +200,34 @@ private slots:
         attorney.Add(user, regis, name);
     }
 
+    // The stored FEIN as nine digits with leading zeros, split 2 + 7, also when it is 0.
+    void feinShowsNineDigits_data() {
+        QTest::addColumn<qint64>("fein");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("none on file") << qint64(0) << "00"
+                                      << "0000000";
+        QTest::newRow("prefix below ten") << qint64(12345678) << "01"
+                                          << "2345678";
+        QTest::newRow("all nine digits") << qint64(987654321) << "98"
+                                         << "7654321";
+    }
+    void feinShowsNineDigits() {
+        QFETCH(qint64, fein);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        insertAddress(1001, 1, QStringLiteral("SMITH, ANN"), fein, QStringLiteral("Y"), 1);
+        std::unique_ptr<frmEdit> w = std::make_unique<frmEdit>();
+        w->setAttorneyRegis(1001);
+        w->setAttorneyAddressNo(1);
+        w->setUserID(QStringLiteral("CLERK"));
+        w->setEditMode(QStringLiteral("*VIEW"));
+        w->setParentHandle(0);
+        QCOMPARE(w->txtLAWFEN1()->Text(), prefix);
+        QCOMPARE(w->txtLAWFEN2()->Text(), suffix);
+        QVERIFY(!w->cmdSave()->isEnabled());
+    }
+
     // What a stored row looks like on the screen.
     void display() {
         insertAddress(1001, 1, QStringLiteral("SMITH, ANN"), 12345678, QStringLiteral(" "), 0);
