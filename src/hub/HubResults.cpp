@@ -27,6 +27,8 @@ constexpr int General = VSFlexGrid::AlignGeneral;
 constexpr int Right = VSFlexGrid::AlignRightCenter;
 constexpr GridColumn kColumns[] = {
     {"", "", 285, General, VSFlexGrid::DataTypeEmpty, false},
+    // 1125 twips rather than 960: a nine-digit registration number takes about 1,035 twips in
+    // the grid's font, and 960 cut its last digit off.
     {"LAWRGS", "Regis", 1125, General, DataTypeLong, false},
     {"LAWNUM", "No.", 450, General, DataTypeInteger, false},
     {"LAWNAM", "Name", 3795, General, VSFlexGrid::DataTypeEmpty, false},
