@@ -272,6 +272,15 @@ void frmEditDefaultPros::MarkRowChanged(int Row) {
     cmdSave_->setEnabled(true);
 }
 
+bool frmEditDefaultPros::hasPendingChanges() const {
+    if (rowsWritten_)
+        return false;
+    for (int row = grd_->FixedRows(); row < grd_->Rows(); ++row)
+        if (grd_->RowOutlineLevel(row) == 1 && RowChanged(row))
+            return true;
+    return false;
+}
+
 bool frmEditDefaultPros::RowChanged(int Row) const {
     return grd_->ValueMatrix(Row, Column("CHGRCD")) != 0;
 }
@@ -358,8 +367,8 @@ void frmEditDefaultPros::picker_EditDone(ComboBox* picker) {
 void frmEditDefaultPros::cmdSave_Click() {
     cmdSave_->setEnabled(false);
     if (HasInvalidRows()) {
-        // The problem has been shown at its cell; the rows stay changed, and so does the window.
-        cmdSave_->setEnabled(true);
+        // The problem has been shown at its cell; Save stays off until the next change marks a
+        // row, and the rows stay changed (closing still asks before they are lost).
         return;
     }
     const int typeCol = Column("DFTATYTYP");
@@ -403,6 +412,7 @@ void frmEditDefaultPros::cmdSave_Click() {
         cmdSave_->setEnabled(true);
         return;
     }
+    rowsWritten_ = true;
     done(QDialog::Accepted);
 }
 

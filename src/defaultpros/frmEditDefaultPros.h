@@ -67,6 +67,9 @@ public:
 
 protected:
     void Form_Load() override;
+    // Changed rows: Save stays off after a refused save until the next change, and closing
+    // still asks before they are lost.
+    bool hasPendingChanges() const override;
 
 private:
     void FitColumn(int Col);
@@ -94,6 +97,8 @@ private:
     QString userID_;
     int maxWidth_ = 0;
     bool OpeningPicker_ = false;
+    // The changed rows were written: nothing is pending any more.
+    bool rowsWritten_ = false;
     // The key that started editing a cell, handed on to the picker that takes the cell over.
     QChar startKey_;
 };

@@ -387,13 +387,16 @@ private slots:
         QCOMPARE(grid->Col(), atCol);
         QVERIFY(grid->isEditing());  // the clerk is put into the cell to mend it
         QCOMPARE(table(), storedTable());
-        // The entries are still pending: closing asks before they are lost.
+        // Save stays off until the next change marks a row; the entries are still pending, so
+        // closing asks before they are lost.
         press(grid, Qt::Key_Escape);
-        QVERIFY(saveButton(*form)->isEnabled());
+        QVERIFY(!saveButton(*form)->isEnabled());
         hook.queue(Answer::No);
         form->close();
         QVERIFY(form->isVisible());
         QCOMPARE(hook.shown().last().text, QStringLiteral("Discard changes?"));
+        typeAndChoose(*form, atRow, RegisCol, QStringLiteral("101"));
+        QVERIFY(saveButton(*form)->isEnabled());
     }
 
     // A stored default whose attorney has no address 1 is only checked once it is changed.

@@ -176,8 +176,12 @@ void DisableEditControls(QWidget* window) {
 bool ConfirmDiscard(QAbstractButton* saveButton, bool& Cancel) {
     if (!isEnabledSetting(saveButton))
         return false;
+    return AskDiscardChanges(saveButton->window(), Cancel);
+}
+
+bool AskDiscardChanges(QWidget* window, bool& Cancel) {
     const MessageBox::Answer answer = MessageBox::show(
-        saveButton->window(), QStringLiteral("Discard changes?"), QStringLiteral("Exit"),
+        window, QStringLiteral("Discard changes?"), QStringLiteral("Exit"),
         MessageBox::Buttons::YesNo, MessageBox::Icon::None, MessageBox::Answer::Yes);
     if (answer == MessageBox::Answer::Yes)
         return false;

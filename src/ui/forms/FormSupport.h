@@ -30,6 +30,9 @@ void DisableEditControls(QWidget* window);
 // alone. Otherwise asks "Discard changes?" (title "Exit", Yes and No, Yes the default): any answer
 // but Yes sets Cancel and returns true (the closing is stopped); Yes returns false.
 bool ConfirmDiscard(QAbstractButton* saveButton, bool& Cancel);
+// The question itself, owned by window: "Discard changes?"; any answer but Yes sets Cancel.
+// Returns true when the closing is cancelled.
+bool AskDiscardChanges(QWidget* window, bool& Cancel);
 
 // The field error report: focuses the control when it is enabled (a control that cannot take the
 // focus is passed over), then, when the message is not empty, shows it (OK only, no icon, title

@@ -124,8 +124,9 @@ void SuiteForm::tmrUnload_Timer() {
 void SuiteForm::done(int result) {
     if (!unloaded_) {
         bool cancel = false;
-        if (discardButton_)
-            ConfirmDiscard(discardButton_, cancel);
+        if (discardButton_ && !ConfirmDiscard(discardButton_, cancel) && !cancel &&
+            !discardButton_->isEnabled() && hasPendingChanges())
+            AskDiscardChanges(this, cancel);
         if (cancel)
             return;
         unload();

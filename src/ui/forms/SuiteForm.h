@@ -34,9 +34,10 @@ class clsAS400Query;
 //   the attempt is over. A read that lost its connection (and could not make it again) keeps
 //   the window as well, unless the window is still loading.
 // - Closing: every path (a button, Escape, the close box, the unload timer) runs through done():
-//   while the discard button is enabled, "Discard changes?" is asked and any answer but Yes keeps
-//   the window; then the window position is saved (when the window keeps one) and the service
-//   objects are closed and released in the order they were made.
+//   while the discard button is enabled, or the window has entries pending (hasPendingChanges),
+//   "Discard changes?" is asked and any answer but Yes keeps the window; then the window position
+//   is saved (when the window keeps one) and the service objects are closed and released in the
+//   order they were made.
 class SuiteForm : public QDialog {
     Q_OBJECT
     Q_PROPERTY(qint32 ParentHandle READ ParentHandle WRITE setParentHandle)
@@ -71,6 +72,9 @@ protected:
     virtual void Form_Load() = 0;
     // The handle reached the window (before the first load); for its mail slot.
     virtual void parentHandleChanged(qint32 handle) { Q_UNUSED(handle); }
+    // Entries not yet saved while the discard button is off (a window whose Save stays off after
+    // a refused save until the next change): closing asks "Discard changes?" for them too.
+    virtual bool hasPendingChanges() const { return false; }
     // The unload timer fired with nothing left open: the window closes (through done()).
     virtual void tmrUnload_Timer();
     // A window that loads without a ParentHandle loads from its constructor.
