@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -587,6 +588,39 @@ private slots:
         QCOMPARE(tables(), after);
         QTRY_COMPARE(heard.count(), 1);
         QCOMPARE(heard.at(0).at(0).toString(), QStringLiteral("SAVE"));
+    }
+
+    // Another clerk's rename holds the lock that renames of case rows queue on, past this
+    // session's lock_timeout: the lock is refused as busy, one box, no record changed, and the
+    // window stays with Save to try again; once the lock is free the second Save applies it.
+    void caseNamesLockHeldByAnotherClerk() {
+        if (currentEngine() != Engine::PostgreSql)
+            QSKIP("the queue of renames is a server's advisory lock");
+        MessageBox::TestHook hook;
+        auto form = open(100);
+        QVERIFY(form);
+        pick(*form, rowOf(form->grd(), AnnShort), QStringLiteral("ADAMS"));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("Select set_config('lock_timeout', '200', false)")));
+        QSqlQuery otherClerk(Database::connection());
+        QVERIFY(otherClerk.exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)")
+                                    .arg(int(Database::SerialLock::CaseNames))));
+        QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+        QVERIFY(form->lastSaveFailed());
+        QCOMPARE(hook.shown().size(), 1);
+        QVERIFY2(hook.shown().at(0).text.startsWith(QLatin1String("The court database is busy")),
+                 qPrintable(hook.shown().at(0).text));
+        QCOMPARE(tables(), storedTables());
+        QTest::qWait(20);  // an unload timer would fire now
+        QVERIFY(form->isVisible());
+        QVERIFY(form->cmdSave()->isEnabled());
+        QVERIFY(otherClerk.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)")
+                                    .arg(int(Database::SerialLock::CaseNames))));
+        QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
+        QVERIFY(!form->lastSaveFailed());
+        QCOMPARE(hook.shown().last().text, QStringLiteral("Done"));
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("Select set_config('lock_timeout', '0', false)")));
     }
 
     // The server fails a statement of Save once. A lost connection: one box in the data layer's
