@@ -89,7 +89,9 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& record) {
     WaitCursor hourglass;
     Result result;
     // The question comes before the transaction, so that no lock is held while the box waits:
-    // the stored name is read again inside it, and what is written follows that reading.
+    // the stored name is read again inside it, and a save of another clerk in between stops
+    // this one (writeWithin), so that what is written follows the answer given.
+    StoredName seen;
     if (record.AttorneyAddressNo == 1) {
         if (!run(adoLAWADR, AddressLoadStatements::Address(), {record.AttorneyRegis, 1})) {
             const SaveAttempts::Outcome told =
@@ -98,10 +100,10 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& record) {
             result.databaseError = !result.busy;
             return result;
         }
-        const bool found = !adoLAWADR->EOF();
-        const QString stored = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
+        seen.found = !adoLAWADR->EOF();
+        seen.name = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
         adoLAWADR->CloseQuery();
-        if (found && stored != record.LAWNAM) {
+        if (seen.found && seen.name != record.LAWNAM) {
             MessageBox::show(window_,
                              QStringLiteral("You have changed an existing attorney name.") +
                                  QStringLiteral("\r\n") +
@@ -110,8 +112,21 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& record) {
                              QStringLiteral("Change Attorney Name"));
         }
     }
-    const SaveAttempts::Outcome outcome =
-        SaveAttempts::run(window_, [&] { return writeWithin(record, &result); });
+    const SaveAttempts::Outcome outcome = SaveAttempts::run(window_, [&] {
+        return writeWithin(record, &result, record.AttorneyAddressNo == 1 ? &seen : nullptr);
+    });
+    if (outcome == SaveAttempts::Outcome::Done && result.nameMovedOn) {
+        MessageBox::show(
+            window_,
+            QStringLiteral("Another user saved this attorney's name while you were saving (it is "
+                           "now \"%1\"). Nothing was saved; press Save again to save your "
+                           "changes.")
+                .arg(result.storedName),
+            QStringLiteral("Warning"), MessageBox::Buttons::OkOnly, MessageBox::Icon::Exclamation);
+        result = Result();
+        result.busy = true;
+        return result;
+    }
     if (outcome == SaveAttempts::Outcome::Done)
         return result;
     // Nothing is handed back as saved.
@@ -121,7 +136,8 @@ AttorneySave::Result AttorneySave::write(const AttorneyAddress& record) {
     return result;
 }
 
-SaveAttempt AttorneySave::writeWithin(const AttorneyAddress& screen, Result* written) {
+SaveAttempt AttorneySave::writeWithin(const AttorneyAddress& screen, Result* written,
+                                      const StoredName* seen) {
     *written = Result();
     AttorneyAddress record = screen;
     record.LAWRGS = record.AttorneyRegis;
@@ -169,6 +185,12 @@ SaveAttempt AttorneySave::writeWithin(const AttorneyAddress& screen, Result* wri
         const bool found = !adoLAWADR->EOF();
         const QString storedName = adoLAWADR->FieldValue(QStringLiteral("LAWNAM")).toString();
         adoLAWADR->CloseQuery();
+        if (seen && (found != seen->found || (found && storedName != seen->name))) {
+            // The transaction rolls back as it goes out of scope: nothing was written.
+            written->nameMovedOn = true;
+            written->storedName = storedName;
+            return SaveAttempt::done();
+        }
         nameChanged = found && number == 1 && storedName != record.LAWNAM;
         // Renames queue behind each other before the first row is written: two cascades would
         // otherwise lock case rows in crossing orders (an attorney who prosecutes the other's

@@ -40,6 +40,10 @@ public:
         // window and may press Save again.
         bool busy = false;
         bool nameChanged = false;  // the name copies of the case tables were changed
+        // Another clerk saved the attorney's name between the question and the save: nothing
+        // was written (told already by write(), which counts it as busy).
+        bool nameMovedOn = false;
+        QString storedName;  // the name stored then
         // As saved: the window takes these as its AttorneyRegis, AttorneyName and
         // AttorneyAddressNo. Left 0/empty when nothing was saved.
         qint32 AttorneyRegis = 0;
@@ -72,7 +76,17 @@ public:
     // deletion's re-save as number 1 inside its own attempt. Shows nothing: a failure is the
     // caller's to run again or to show. *written is filled when it got through; a caller with a
     // transaction of its own calls finish() after its commit.
-    SaveAttempt writeWithin(const AttorneyAddress& record, Result* written);
+    //
+    // seen: address 1 as write() read it before its question about the name (found, and the
+    // name stored then). When the stored row differs inside the transaction, another clerk saved
+    // it in between: nothing is written and *written says so (nameMovedOn), so that the cascade
+    // always follows the answer given about the name it replaces.
+    struct StoredName {
+        bool found = false;
+        QString name;
+    };
+    SaveAttempt writeWithin(const AttorneyAddress& record, Result* written,
+                            const StoredName* seen = nullptr);
     // After a committed write: the firm-change reminder, Save disabled, "SAVE" sent.
     void finish(const AttorneyAddress& record, const Result& result);
 

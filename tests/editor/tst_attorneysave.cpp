@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +297,70 @@ private slots:
                          "CRM|12|400|DEF, DAN|100|" + newName + "|X|1012020",
                          "CRM|13|100|" + newName + "|100|" + newName + "|X|1012020",
                          "CRM|14|400|DEF, DAN|300|PROS, PAT|X|1012020"}));
+        QCOMPARE(savesHeard(), 1);
+    }
+
+    // Another clerk saves the attorney's name while this clerk's "Change Attorney Name" box is
+    // up: the box spoke of a name that is no longer the one replaced, so nothing is written and
+    // the clerk is told; the next Save asks about the name stored then and cascades as answered.
+    void anotherClerkSavesTheNameMeanwhile_data() {
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<bool>("askedAgain");
+        QTest::newRow("another name") << "SMITH, J. OTHER" << true;
+        QTest::newRow("the name this clerk typed") << "SMITH-JONES, JOHN" << false;
+    }
+    void anotherClerkSavesTheNameMeanwhile() {
+        QFETCH(QString, otherName);
+        QFETCH(bool, askedAgain);
+        addAddress(100, 1, QStringLiteral("SMITH, JOHN"));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.MASCIV (MASYER,MASTYP,MASSEQ,MASLTP,MASLIT,MASATR,MASATY,MASUSR,"
+            "MASUDT) VALUES (2020,'CH',1,'P ',1,100,'SMITH, JOHN','X',1012020)")));
+        const QString newName = QStringLiteral("SMITH-JONES, JOHN");
+        MessageBox::TestHook hook;
+        bool otherSaved = false;
+        hook.setResponder([&](const MessageBox::Shown& box) {
+            if (box.title == QLatin1String("Change Attorney Name") && !otherSaved) {
+                otherSaved = true;
+                if (currentEngine() == Engine::Sqlite) {
+                    otherSqliteProgramRuns(
+                        false, QStringLiteral("UPDATE LAWADR SET LAWNAM='%1' WHERE LAWRGS=100 AND "
+                                              "LAWNUM=1")
+                                   .arg(otherName));
+                } else {
+                    QSqlQuery other(Database::connection());
+                    other.prepare(QStringLiteral(
+                        "UPDATE LEXLIB.LAWADR SET LAWNAM=? WHERE LAWRGS=100 AND LAWNUM=1"));
+                    other.addBindValue(otherName);
+                    other.exec();
+                }
+            }
+            return Answer::Ok;
+        });
+        AttorneyAddress record = fullRecord(100, 1);
+        record.LAWNAM = newName;
+        auto save = makeSave();
+        AttorneySave::Result result = save->SaveRecord(record);
+        QVERIFY(otherSaved);
+        QVERIFY(!result.saved);
+        QVERIFY(result.busy);
+        QCOMPARE(hook.shown().size(), 2);
+        QCOMPARE(hook.shown().at(1).title, QStringLiteral("Warning"));
+        QVERIFY2(hook.shown().at(1).text.contains(otherName), qPrintable(hook.shown().at(1).text));
+        QCOMPARE(TestDatabase::rows(QStringLiteral(
+                     "SELECT LAWNAM, LAWST1 FROM LEXLIB.LAWADR WHERE LAWRGS=100 AND LAWNUM=1")),
+                 QStringList{otherName + "|1 MAIN ST"});
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCIV")),
+                 QStringList{"SMITH, JOHN"});
+        QCOMPARE(savesHeard(), 0);
+
+        hook.takeShown();
+        result = save->SaveRecord(record);
+        QVERIFY(result.saved);
+        QCOMPARE(result.nameChanged, askedAgain);
+        QCOMPARE(hook.shown().size(), askedAgain ? 1 : 0);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCIV")),
+                 QStringList{askedAgain ? newName : QStringLiteral("SMITH, JOHN")});
         QCOMPARE(savesHeard(), 1);
     }
 
