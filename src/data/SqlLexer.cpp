@@ -1,5 +1,7 @@
 #include "SqlLexer.h"
 
+#include <algorithm>
+
 namespace zanto {
 
 bool SqlToken::isPunct(const char* punct) const {
@@ -40,36 +42,48 @@ class Scanner {
 public:
     Scanner(const QString& text, Dialect dialect) : s_(text), n_(text.size()), d_(dialect) {}
 
-    std::vector<SqlToken> run() {
-        std::vector<SqlToken> out;
-        int i = 0;
-        while (i < n_) {
-            K kind = K::Punct;
-            F form = F::None;
-            int end = i + 1;
-            switch (d_) {
-                case Dialect::PostgreSql:
-                    end = postgres(i, &kind, &form);
-                    break;
-                case Dialect::Sqlite:
-                    end = sqlite(i, &kind, &form);
-                    break;
-                case Dialect::Db2ForI:
-                    end = db2(i, &kind, &form);
-                    break;
-            }
-            if (end <= i)  // never stand still
-                end = i + 1;
-            out.push_back({kind, form, i, s_.mid(i, end - i)});
-            i = end;
+    bool next(SqlSpan* span) {
+        if (i_ >= n_)
+            return false;
+        K kind = K::Punct;
+        F form = F::None;
+        int end = i_ + 1;
+        switch (d_) {
+            case Dialect::PostgreSql:
+                end = postgres(i_, &kind, &form);
+                break;
+            case Dialect::Sqlite:
+                end = sqlite(i_, &kind, &form);
+                break;
+            case Dialect::Db2ForI:
+                end = db2(i_, &kind, &form);
+                break;
         }
-        return out;
+        if (end <= i_)  // never stand still
+            end = i_ + 1;
+        *span = {kind, form, i_, end - i_};
+        i_ = end;
+        return true;
     }
 
 private:
     const QString& s_;
     const int n_;
     const Dialect d_;
+    int i_ = 0;  // where the next token starts
+
+    // The run of operator characters the last operator came from (PostgreSQL), and what was
+    // found in it: a long run splits into many tokens, and each part of it is looked at once.
+    struct OperatorRun {
+        int start = -1;
+        int end = -1;
+        int commentFrom = -1;  // the first comment start at or after commentFrom is commentAt
+        int commentAt = -1;
+        int specialFrom = -1;  // the first character SQL's own operators lack, likewise
+        int specialAt = -1;
+        int strippedFor = -1;  // the last character before strippedFor that is not + or -
+        int lastKept = -1;
+    } run_;
 
     QChar at(int i) const { return i < n_ ? s_.at(i) : QChar(); }
     bool pg() const { return d_ == Dialect::PostgreSql; }
@@ -246,7 +260,7 @@ private:
         return -1;
     }
 
-    int postgres(int i, K* kind, F* form) const {
+    int postgres(int i, K* kind, F* form) {
         if (const int end = sharedToken(i, kind, form); end >= 0)
             return end;
         const QChar c = s_.at(i);
@@ -305,27 +319,58 @@ private:
 
     // The server takes the longest run of operator characters, cut before a comment, and drops
     // a trailing + or - unless the run holds a character SQL's own operators lack.
-    int postgresOperator(int i) const {
-        int end = i;
-        while (isOneOf(at(end), kOperatorChars))
-            ++end;
-        for (int k = i + 1; k + 1 < end; ++k)
-            if ((s_.at(k) == u'-' && s_.at(k + 1) == u'-') ||
-                (s_.at(k) == u'/' && s_.at(k + 1) == u'*')) {
-                end = k;
-                break;
-            }
+    int postgresOperator(int i) {
+        OperatorRun& r = run_;
+        if (i < r.start || i >= r.end) {
+            r = {};
+            r.start = i;
+            r.end = i;
+            while (isOneOf(at(r.end), kOperatorChars))
+                ++r.end;
+        }
+        int end = r.end;
+        if (const int comment = commentInRun(i + 1); comment + 1 < r.end)
+            end = comment;
         auto plusMinus = [this](int k) { return s_.at(k) == u'+' || s_.at(k) == u'-'; };
-        if (end - i > 1 && plusMinus(end - 1)) {
-            bool keeps = false;
-            for (int k = i; k < end - 1; ++k)
-                keeps = keeps || isOneOf(s_.at(k), "~!@#^&|`%");
-            if (!keeps)
-                do
-                    --end;
-                while (end - i > 1 && plusMinus(end - 1));
+        if (end - i > 1 && plusMinus(end - 1) && specialInRun(i) >= end - 1) {
+            if (r.strippedFor != end) {
+                r.strippedFor = end;
+                r.lastKept = end - 1;
+                while (r.lastKept >= r.start && plusMinus(r.lastKept))
+                    --r.lastKept;
+            }
+            end = std::max(i + 1, r.lastKept + 1);
         }
         return end;
+    }
+
+    // The first "--" or "/*" of the current run that starts at or after `from` (the run's end
+    // when none does).
+    int commentInRun(int from) {
+        OperatorRun& r = run_;
+        if (r.commentFrom < 0 || from < r.commentFrom || from > r.commentAt) {
+            int k = from;
+            while (k + 1 < r.end && !((s_.at(k) == u'-' && s_.at(k + 1) == u'-') ||
+                                      (s_.at(k) == u'/' && s_.at(k + 1) == u'*')))
+                ++k;
+            r.commentFrom = from;
+            r.commentAt = k + 1 < r.end ? k : r.end;
+        }
+        return r.commentAt;
+    }
+
+    // The first character of the current run at or after `from` that SQL's own operators lack
+    // (the run's end when none is).
+    int specialInRun(int from) {
+        OperatorRun& r = run_;
+        if (r.specialFrom < 0 || from < r.specialFrom || from > r.specialAt) {
+            int k = from;
+            while (k < r.end && !isOneOf(s_.at(k), "~!@#^&|`%"))
+                ++k;
+            r.specialFrom = from;
+            r.specialAt = k;
+        }
+        return r.specialAt;
     }
 
     static bool isTagStart(QChar c) { return isAsciiLetter(c) || c == u'_' || c.unicode() >= 0x80; }
@@ -517,8 +562,28 @@ private:
 
 }  // namespace
 
+class SqlScanner::Reader {
+public:
+    Reader(const QString& text, Dialect dialect) : scanner(text, dialect) {}
+    Scanner scanner;
+};
+
+SqlScanner::SqlScanner(const QString& text, Dialect dialect)
+    : reader_(std::make_unique<Reader>(text, dialect)) {}
+
+SqlScanner::~SqlScanner() = default;
+
+bool SqlScanner::next(SqlSpan* span) {
+    return reader_->scanner.next(span);
+}
+
 std::vector<SqlToken> SqlLexer::tokenize(const QString& text, Dialect dialect) {
-    return Scanner(text, dialect).run();
+    std::vector<SqlToken> out;
+    Scanner scanner(text, dialect);
+    SqlSpan span;
+    while (scanner.next(&span))
+        out.push_back({span.kind, span.form, span.position, text.mid(span.position, span.length)});
+    return out;
 }
 
 int SqlLexer::statementCount(const QString& text, Dialect dialect) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "Dialect.h"
@@ -53,6 +54,19 @@ struct SqlToken {
     }
 };
 
+// A token's kind, form and place in the text, without a copy of its text (SqlScanner).
+struct SqlSpan {
+    SqlTokenKind kind = SqlTokenKind::Blank;
+    SqlForm form = SqlForm::None;
+    int position = 0;
+    int length = 0;
+
+    bool isSolid() const {
+        return kind != SqlTokenKind::Blank && kind != SqlTokenKind::Comment &&
+               !(kind == SqlTokenKind::Unterminated && form == SqlForm::BlockComment);
+    }
+};
+
 // Splits a statement text into tokens as the engine of the dialect reads it: its literal forms,
 // quoted names, comments, blanks and operators. The text is split, not checked; a literal, name
 // or comment that is not closed runs to the end of the text as one Unterminated token.
@@ -65,12 +79,32 @@ struct SqlToken {
 //   SQLite         x'...' blobs, [...] and `...` names, :name @name $name #name ?3 markers
 //   DB2 for i      G'...', N'...', GX'...', UX'...', BX'...'; #, @ and $ are letters of names
 // "?" is a marker on every engine (the service numbers it for PostgreSQL).
+// Splitting takes time in proportion to the text's length, whatever it holds (a run of operator
+// characters splits into many tokens, each read once).
 class SqlLexer {
 public:
     static std::vector<SqlToken> tokenize(const QString& text, Dialect dialect);
     // The statements the text holds: the stretches between separators that hold anything but
     // blanks and comments.
     static int statementCount(const QString& text, Dialect dialect);
+};
+
+// The tokens of a text one after another, as SqlLexer::tokenize() splits it, without copies of
+// their texts: a reader that keeps only some of them holds no more than those. The text must
+// outlive the scanner.
+class SqlScanner {
+public:
+    SqlScanner(const QString& text, Dialect dialect);
+    ~SqlScanner();
+    SqlScanner(const SqlScanner&) = delete;
+    SqlScanner& operator=(const SqlScanner&) = delete;
+
+    // The next token; false at the end of the text.
+    bool next(SqlSpan* span);
+
+private:
+    class Reader;
+    std::unique_ptr<Reader> reader_;
 };
 
 }  // namespace zanto

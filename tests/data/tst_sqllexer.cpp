@@ -316,6 +316,58 @@ private slots:
         QCOMPARE(SqlTranslator::translate(statement, dialect), expected);
     }
 
+    // Long runs of operator characters split as short ones do (each token read once, so a run
+    // of any length splits in time in proportion to it): the tokens, as kind and length, with
+    // repeats counted.
+    void longOperatorRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("tokens");
+        const int n = 50000;
+        QTest::newRow("signs fall apart one by one")
+            << QStringLiteral("x") + QString(QStringLiteral("+-")).repeated(n) + QStringLiteral("1")
+            << QStringList{"word 1", "punct 1 x100000", "number 1"};
+        QTest::newRow("a run drops its trailing minus")
+            << QStringLiteral("x") + QString(QStringLiteral("<>")).repeated(n) +
+                   QStringLiteral("-1")
+            << QStringList{"word 1", "punct 100000", "punct 1", "number 1"};
+        QTest::newRow("a run with a character of its own keeps its minus")
+            << QStringLiteral("x") + QString(QStringLiteral("~+")).repeated(n) +
+                   QStringLiteral("-1")
+            << QStringList{"word 1", "punct 100001", "number 1"};
+        QTest::newRow("a run cut before a comment")
+            << QStringLiteral("a") + QString(n, QLatin1Char('+')) + QStringLiteral("/*c*/b")
+            << QStringList{"word 1", "punct 1 x50000", "comment 5", "word 1"};
+        QTest::newRow("a run cut before a line comment, then another run")
+            << QStringLiteral("a") + QString(n, QLatin1Char('*')) + QStringLiteral("--c\n") +
+                   QString(QStringLiteral("=-")).repeated(n) + QStringLiteral("1")
+            << QStringList{"word 1",      "punct 50000", "comment 3", "blank 1",
+                           "punct 99999", "punct 1",     "number 1"};
+    }
+    void longOperatorRuns() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, tokens);
+        QStringList counted;
+        QString last;
+        int repeats = 0;
+        const auto flush = [&]() {
+            if (repeats > 0)
+                counted << (repeats > 1 ? last + QStringLiteral(" x%1").arg(repeats) : last);
+        };
+        for (const SqlToken& t : SqlLexer::tokenize(text, Dialect::PostgreSql)) {
+            const QString shape = QString::fromLatin1(kindName(t.kind)) + QLatin1Char(' ') +
+                                  QString::number(t.text.size());
+            if (shape == last) {
+                ++repeats;
+                continue;
+            }
+            flush();
+            last = shape;
+            repeats = 1;
+        }
+        flush();
+        QCOMPARE(counted, tokens);
+    }
+
     // Generated texts of the characters that open, close and escape literals and comments: on
     // SQLite the separators and the number of statements agree with SQLite's own reading, and on
     // every engine the tokens give back the text.
