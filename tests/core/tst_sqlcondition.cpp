@@ -1,11 +1,35 @@
 // The free selection condition of the hub's SQL tab: how a text splits into its condition and
-// ordering parts, and which texts are refused with which message.
+// ordering parts, which texts are refused with which message, the limits on what a condition may
+// build or compare, and the check's own memory.
 
 #include <QTest>
 
+#include "PeakMemory.h"
 #include "core/condition/SqlCondition.h"
+#include "data/UnicodeText.h"
 
 using zanto::SqlCondition;
+using zanto::UnicodeText::isValid;
+
+namespace {
+
+// `piece` written `times` times, joined by `glue`.
+QString repeated(const QString& piece, int times, const QString& glue = QString()) {
+    QStringList pieces;
+    for (int i = 0; i < times; ++i)
+        pieces << piece;
+    return pieces.join(glue);
+}
+
+// A literal holding `length` characters.
+QString literal(int length) {
+    return QLatin1Char('\'') + QString(length, QLatin1Char('A')) + QLatin1Char('\'');
+}
+
+const QChar kLoneHigh(char16_t(0xD800));
+const QChar kLoneLow(char16_t(0xDC00));
+
+}  // namespace
 
 class SqlConditionTest : public QObject {
     Q_OBJECT
@@ -326,6 +350,227 @@ private slots:
         QVERIFY(!condition.isValid());
         QVERIFY2(condition.error().contains(named, Qt::CaseInsensitive),
                  qPrintable(condition.error()));
+    }
+
+    // Text that is not valid Unicode, which only a paste can carry: refused wherever it stands,
+    // named by its code, and never repeated into the message.
+    void invalidText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a lone high surrogate before a closing quote")
+            << QStringLiteral("LAWNAM = 'A") + kLoneHigh + QStringLiteral("' Or LAWRGS = 1")
+            << "U+D800";
+        QTest::newRow("a lone low surrogate outside a literal")
+            << QStringLiteral("LAWRGS = 1 ") + kLoneLow << "U+DC00";
+        QTest::newRow("a pair written the wrong way round")
+            << QStringLiteral("LAWNAM = '") + kLoneLow + kLoneHigh + QStringLiteral("'")
+            << "U+DC00";
+        QTest::newRow("a high surrogate that ends the text")
+            << QStringLiteral("LAWNAM = 'A'") + kLoneHigh << "U+D800";
+        QTest::newRow("a non-character of the first plane")
+            << QStringLiteral("LAWNAM = '\uFFFE'") << "U+FFFE";
+        QTest::newRow("the last non-character of the first plane")
+            << QStringLiteral("LAWNAM = '\uFFFF'") << "U+FFFF";
+        QTest::newRow("a non-character in the middle of the plane")
+            << QStringLiteral("LAWNAM = '\uFDD0'") << "U+FDD0";
+        QTest::newRow("a non-character beyond the first plane")
+            << QStringLiteral("LAWNAM = '") + QString::fromUcs4(U"\U0001FFFE") + QStringLiteral("'")
+            << "U+1FFFE";
+    }
+    void invalidText() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const SqlCondition condition(text);
+        QVERIFY(!condition.isValid());
+        QVERIFY2(condition.error().contains(named), qPrintable(condition.error()));
+        QVERIFY(isValid(condition.error()));
+    }
+
+    void validTextBeyondTheFirstPlaneInALiteral() {
+        const SqlCondition condition(QStringLiteral("LAWNAM = '") +
+                                     QString::fromUcs4(U"\U0001F600") + QStringLiteral("'"));
+        QVERIFY2(condition.isValid(), qPrintable(condition.error()));
+    }
+
+    // Conditions at and past the limits on their length and on what they build or compare:
+    // the limit itself passes, one character more is refused with one short message.
+    void limits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("named");
+        const int longest = SqlCondition::kLongestCondition;
+        const int value = SqlCondition::kLongestValue;
+        const QString list = QStringLiteral("LAWRGS In (1") +
+                             QString(QStringLiteral(",1")).repeated((longest - 13) / 2) +
+                             QLatin1Char(')');
+        QTest::newRow("a condition of the longest length")
+            << list.leftJustified(longest) << true << "";
+        QTest::newRow("a condition one character longer")
+            << list.leftJustified(longest + 1) << false << "at most 65,536 characters";
+        QTest::newRow("a megabyte of an In list")
+            << QStringLiteral("LAWRGS In (1") + QString(QStringLiteral(",1")).repeated(500000) +
+                   QLatin1Char(')')
+            << false << "at most 65,536 characters";
+        QTest::newRow("a literal of the longest value")
+            << QStringLiteral("LAWNAM Like ") + literal(value) << true << "";
+        QTest::newRow("a literal one character longer")
+            << QStringLiteral("LAWNAM Like ") + literal(value + 1) << false << "4,096 characters";
+        QTest::newRow("literals joined past the limit")
+            << QStringLiteral("LAWNAM Like ") + repeated(literal(1000), 5, QStringLiteral(" || "))
+            << false << "4,096 characters";
+        QTest::newRow("a column joined to a literal past the limit")
+            << QStringLiteral("LAWNAM = Coalesce(LAWFRM, '') Concat ") + literal(value - 20)
+            << false << "4,096 characters";
+        QTest::newRow("the translator's padding joined past the limit")
+            << QStringLiteral("LAWNAM Like ") +
+                   repeated(QStringLiteral("Char(Decimal(LAWZIP, 63, 0))"), 70,
+                            QStringLiteral(" || ")) +
+                   QStringLiteral(" || '%'")
+            << false << "4,096 characters";
+        QTest::newRow("the translator's padding as a pattern")
+            << QStringLiteral("LAWNAM Like Char(Decimal(LAWZIP, 63, 63)) || '%'") << true << "";
+        QTest::newRow("a column joined to itself past the limit")
+            << QStringLiteral("LAWNAM Like ") + repeated(QStringLiteral("LAWNAM"), 120, "||")
+            << false << "4,096 characters";
+        QTest::newRow("a subquery's value joined past the limit")
+            << QStringLiteral("LAWNAM Like ") +
+                   repeated(QStringLiteral("(Select Max(LAWNAM) From LEXLIB.LAWADR)"), 120,
+                            QStringLiteral(" || "))
+            << false << "4,096 characters";
+        QTest::newRow("a number with a large exponent") << "LAWZIP < 1E308" << true << "";
+        QTest::newRow("a number with an exponent past the limit")
+            << "LAWZIP < 1E5000" << false << "4,096 characters";
+        QTest::newRow("a number with an exponent past every limit")
+            << "LAWZIP < 1E99999999999999999999" << false << "4,096 characters";
+        QTest::newRow("a number written with too many digits")
+            << QStringLiteral("LAWZIP < ") + QString(5000, QLatin1Char('9')) << false
+            << "4,096 characters";
+        QTest::newRow("numbers multiplied past the limit")
+            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), 110, "*") << false
+            << "4,096 characters";
+        QTest::newRow("numbers multiplied within the limit")
+            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), 90, "*") << true
+            << "";
+        QTest::newRow("the longest precision and scale")
+            << "Char(Decimal(LAWZIP, 63, 63)) <> ''" << true << "";
+        QTest::newRow("a precision of 0") << "Decimal(LAWZIP, 0) = 1" << false << "1 to 63";
+        QTest::newRow("a precision past DB2's") << "Decimal(LAWZIP, 64) = 1" << false << "1 to 63";
+        QTest::newRow("the largest whole number as a precision")
+            << "Char(Decimal(LAWZIP, 2147483647, 0)) <> ''" << false << "1 to 63";
+        QTest::newRow("a precision past a whole number")
+            << "Char(Dec(LAWZIP, 99999999999, 0)) <> ''" << false << "1 to 63";
+        QTest::newRow("a negative precision") << "Decimal(LAWZIP, -9) = 1" << false << "1 to 63";
+        QTest::newRow("a precision with a fraction")
+            << "Decimal(LAWZIP, 9.5) = 1" << false << "1 to 63";
+        QTest::newRow("a column as the precision")
+            << "Decimal(LAWZIP, LAWRGS) = 1" << false << "1 to 63";
+        QTest::newRow("a scale past the precision")
+            << "Decimal(LAWZIP, 9, 10) = 1" << false << "1 to 63";
+        QTest::newRow("a fourth value for Decimal")
+            << "Decimal(LAWZIP, 9, 2, 1) = 1" << false << "1 to 3 values";
+    }
+    void limits() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QString, named);
+        const SqlCondition condition(text);
+        QVERIFY2(condition.isValid() == valid, qPrintable(condition.error()));
+        if (valid)
+            return;
+        QVERIFY2(condition.error().contains(named), qPrintable(condition.error()));
+        QVERIFY2(condition.error().size() < 300, qPrintable(condition.error().left(400)));
+    }
+
+    // The clerks' rights are no part of a search for attorneys, however they are named.
+    void rightsTableIsRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a subquery on the table")
+            << "LAWRGS In (Select 1 From LEXLIB.ARYSEC Where SECF04 = 'Y')"
+            << "ARYSEC";
+        QTest::newRow("in system naming, lower case") << "Exists_ In (Select 1 From lexlib/arysec)"
+                                                      << "";
+        QTest::newRow("a rights column named alone")
+            << "(Select Count(*) From LEXLIB.ATYDTA Where SECF50 = 'Y') > 0"
+            << "SECF50";
+        QTest::newRow("a rights column after another table's name")
+            << "LAWRGS In (Select ATYRGS From LEXLIB.ATYDTA Where ATYDTA.SECUSR = 'X')"
+            << "SECUSR";
+        QTest::newRow("the table before a column") << "LAWNAM = ARYSEC.SECUSR"
+                                                   << "ARYSEC";
+        QTest::newRow("all its columns") << "LAWNAM In (Select ARYSEC.* From LEXLIB.ARYSEC)"
+                                         << "ARYSEC";
+        QTest::newRow("one yes-or-no at a time")
+            << "(Select Substr(SECF04, 1, 1) From LEXLIB.ARYSEC Where SECUSR = 'CLERK1') = 'Y'"
+            << "SECF04";
+    }
+    void rightsTableIsRefused() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const SqlCondition condition(text);
+        QVERIFY(!condition.isValid());
+        QVERIFY2(condition.error().contains(named, Qt::CaseInsensitive),
+                 qPrintable(condition.error()));
+    }
+
+    // Refused tokens of any length are named by a short prefix: the message stays short.
+    void longRefusalsAreShortMessages_data() {
+        QTest::addColumn<QString>("text");
+        const int n = 50000;
+        QTest::newRow("a long word") << QStringLiteral("LAWRGS = ") + QString(n, QLatin1Char('W'));
+        QTest::newRow("a long function name")
+            << QString(n, QLatin1Char('F')) + QStringLiteral("(1) = 1");
+        QTest::newRow("a long qualifier")
+            << QString(n, QLatin1Char('Q')) + QStringLiteral(".LAWNAM = 'A'");
+        QTest::newRow("a long quoted name")
+            << QLatin1Char('"') + QString(n, QLatin1Char('N')) + QStringLiteral("\" = 1");
+        QTest::newRow("a long bracketed name")
+            << QLatin1Char('[') + QString(n, QLatin1Char('N')) + QStringLiteral("] = 1");
+        QTest::newRow("a long run of operator characters")
+            << QStringLiteral("LAWRGS ") + QString(n, QLatin1Char('~')) + QStringLiteral(" 1");
+        QTest::newRow("a long run of plus and minus") << QStringLiteral("LAWRGS = 1 ") +
+                                                             repeated(QStringLiteral("+-"), n / 2) +
+                                                             QStringLiteral(" 1");
+        QTest::newRow("a long dollar tag")
+            << QStringLiteral("LAWNAM = $") + QString(n, QLatin1Char('t')) + QStringLiteral("$x");
+        QTest::newRow("a long marker")
+            << QStringLiteral("LAWRGS = :") + QString(n, QLatin1Char('m'));
+        QTest::newRow("a long number")
+            << QStringLiteral("LAWRGS = ") + QString(n, QLatin1Char('7'));
+        QTest::newRow("a long text the engines read differently")
+            << QStringLiteral("LAWNAM = 'A'\n'") + QString(n, QLatin1Char(';')) +
+                   QStringLiteral("'");
+    }
+    void longRefusalsAreShortMessages() {
+        QFETCH(QString, text);
+        const SqlCondition condition(text);
+        QVERIFY(!condition.isValid());
+        QVERIFY2(condition.error().size() < 300, qPrintable(condition.error().left(400)));
+    }
+
+    // The check holds one reading of the text: the longest conditions that split into the most
+    // tokens take little memory to check.
+    void checkTakesLittleMemory_data() {
+        QTest::addColumn<QString>("text");
+        const int longest = SqlCondition::kLongestCondition;
+        QTest::newRow("the longest In list")
+            << QStringLiteral("LAWRGS In (1") +
+                   QString(QStringLiteral(",1")).repeated((longest - 13) / 2) + QLatin1Char(')');
+        QTest::newRow("the longest run of signs")
+            << QStringLiteral("LAWRGS = ") + repeated(QStringLiteral("+-"), (longest - 12) / 2) +
+                   QStringLiteral(" 1");
+        QTest::newRow("the longest literals")
+            << QStringLiteral("LAWNAM In (") + repeated(literal(4000), 16, QStringLiteral(",")) +
+                   QLatin1Char(')');
+    }
+    void checkTakesLittleMemory() {
+        QFETCH(QString, text);
+        const zanto::test::PeakMemory peak;
+        if (!peak.isUsable())
+            QSKIP("this system does not tell a process's peak memory");
+        const SqlCondition condition(text);
+        QVERIFY2(peak.growthKiB() < 6 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB").arg(peak.growthKiB())));
     }
 
     void refused() {

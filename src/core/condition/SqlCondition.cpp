@@ -1,12 +1,15 @@
 #include "SqlCondition.h"
 
-#include <QRegularExpression>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "data/Schema.h"
 #include "data/SqlLexer.h"
+#include "data/UnicodeText.h"
 
 namespace zanto {
 
@@ -14,6 +17,21 @@ namespace {
 
 const QString kExample = QStringLiteral("LAWNAM Like 'SMITH%'");
 const QString kLibrary = QStringLiteral("LEXLIB");
+
+// What a message quotes of a refused text, at most.
+constexpr qsizetype kShownCharacters = 40;
+constexpr int kLongestValue = SqlCondition::kLongestValue;
+constexpr int kLongestCondition = SqlCondition::kLongestCondition;
+
+// What a message quotes of a text: at most its first kShownCharacters characters.
+QString shortened(QStringView text) {
+    if (text.size() <= kShownCharacters)
+        return text.toString();
+    qsizetype cut = kShownCharacters;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;  // never half of a pair
+    return text.left(cut).toString() + QStringLiteral("...");
+}
 
 // The functions a condition may call, with the number of values each takes. Aggregates count
 // the rows of a subquery and stand only among its selected columns.
@@ -117,7 +135,7 @@ QString functionError(const QString& name) {
     return QStringLiteral(
                "The condition may not use the function %1: the functions it can use "
                "are %2.")
-        .arg(name, functionList());
+        .arg(shortened(name), functionList());
 }
 
 QString statementWordError(const QString& upper) {
@@ -131,18 +149,19 @@ QString unpairedError() {
     return QStringLiteral("The parentheses of the condition do not pair up.");
 }
 
-// "’ (U+2019)", also for characters beyond the first plane.
-QString character(const QString& text, int at) {
-    char32_t code = text.at(at).unicode();
-    int length = 1;
-    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+// "’ (U+2019)", also for characters beyond the first plane; only the code for a character that
+// does not print.
+QString character(QStringView text, qsizetype at) {
+    char32_t code = text[at].unicode();
+    qsizetype length = 1;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[at], text[at + 1]);
         length = 2;
     }
-    const QString hex = QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    const QString hex = UnicodeText::codeAt(text, at);
     if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
         return hex;
-    return text.mid(at, length) + QStringLiteral(" (") + hex + QLatin1Char(')');
+    return text.mid(at, length).toString() + QStringLiteral(" (") + hex + QLatin1Char(')');
 }
 
 bool isControl(QChar c) {
@@ -152,28 +171,30 @@ bool isControl(QChar c) {
 }
 
 // The part of a literal that shows its form: "E'", "$tag$", "U&'", "[".
-QString opening(const SqlToken& t) {
+QString opening(const SqlSpan& t, QStringView text) {
     if (t.form == SqlForm::Dollar)
-        return t.text.left(t.text.indexOf(u'$', 1) + 1);
-    const int quote = t.text.indexOf(QRegularExpression(QStringLiteral("['\"`\\[]")));
-    return t.text.left(quote + 1);
+        return shortened(text.left(text.indexOf(u'$', 1) + 1));
+    qsizetype quote = 0;
+    while (quote < text.size() && !QStringView(u"'\"`[").contains(text[quote]))
+        ++quote;
+    return text.left(quote + 1).toString();
 }
 
 // What is wrong with a token on its own, as the message; empty when nothing is.
-QString tokenError(const SqlToken& t) {
+QString tokenError(const SqlSpan& t, QStringView text) {
     using K = SqlTokenKind;
-    for (int i = 0; i < t.text.size(); ++i)
-        if (isControl(t.text.at(i)))
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isControl(text[i]))
             return QStringLiteral("The condition may not contain the character %1.")
-                .arg(character(t.text, i));
-    if (t.isSeparator())
+                .arg(character(text, i));
+    if (t.kind == K::Punct && text == u";")
         return QStringLiteral(
             "The condition may not contain a semicolon (;) outside quotes: only one condition "
             "can be searched for.");
     if (t.kind == K::Comment || t.form == SqlForm::BlockComment || t.form == SqlForm::LineComment)
         return QStringLiteral("The condition may not contain comments (-- or /*).");
     if (t.form == SqlForm::Plain && t.kind == K::Unterminated)
-        return t.text.startsWith(u'\'')
+        return text.startsWith(u'\'')
                    ? QStringLiteral("The condition has a quote (') that is not closed.")
                    : QStringLiteral("The condition has a double quote (\") that is not closed.");
     if (t.kind == K::QuotedName ||
@@ -181,50 +202,152 @@ QString tokenError(const SqlToken& t) {
         return QStringLiteral(
                    "The condition may not contain the quoted name %1: write column names "
                    "without quotes.")
-            .arg(t.text.left(40));
+            .arg(shortened(text));
     if (t.kind == K::String || t.kind == K::Unterminated) {
         if (t.form != SqlForm::Plain)
             return QStringLiteral(
                        "The condition may not contain a literal written %1...: compare only "
                        "with texts in plain quotes ('...') and numbers.")
-                .arg(opening(t));
-        if (t.text.contains(u'\\'))
+                .arg(opening(t, text));
+        if (text.contains(u'\\'))
             return QStringLiteral(
                 "The condition may not contain a backslash (\\) in a text: the database "
                 "engines read it differently.");
         return {};
     }
-    for (int i = 0; i < t.text.size(); ++i)
-        if (t.text.at(i).unicode() >= 0x80)
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() >= 0x80)
             return QStringLiteral(
                        "The condition may not contain the character %1 outside a text in "
                        "quotes ('...').")
-                .arg(character(t.text, i));
+                .arg(character(text, i));
     if (t.kind == K::Marker)
-        return QStringLiteral("The condition may not contain the parameter marker %1.").arg(t.text);
+        return QStringLiteral("The condition may not contain the parameter marker %1.")
+            .arg(shortened(text));
     if (t.kind == K::Punct) {
-        static const QSet<QString> allowed{
-            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
-            QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("+"),
-            QStringLiteral("-"), QStringLiteral("*"),  QStringLiteral("/"),  QStringLiteral("||"),
-            QStringLiteral("("), QStringLiteral(")"),  QStringLiteral(","),  QStringLiteral(".")};
-        if (!allowed.contains(t.text))
-            return QStringLiteral("The condition may not contain %1.").arg(t.text);
+        static const char16_t* const allowed[] = {u"=",  u"<>", u"!=", u"<", u">", u"<=",
+                                                  u">=", u"+",  u"-",  u"*", u"/", u"||",
+                                                  u"(",  u")",  u",",  u"."};
+        bool known = false;
+        for (const char16_t* a : allowed)
+            known = known || text == QStringView(a);
+        if (!known)
+            return QStringLiteral("The condition may not contain %1.").arg(shortened(text));
     }
     return {};
 }
 
-// Checks the tokens against the grammar (see SqlCondition.h). The tokens are the solid ones of a
-// text every engine splits alike.
+// The solid tokens of a condition, over its text.
+class Tokens {
+public:
+    Tokens(const QString& text, std::vector<SqlSpan> spans)
+        : text_(text), spans_(std::move(spans)) {}
+
+    int size() const { return static_cast<int>(spans_.size()); }
+    const SqlSpan& operator[](int i) const { return spans_[static_cast<size_t>(i)]; }
+    QStringView text(int i) const {
+        const SqlSpan& t = (*this)[i];
+        return QStringView(text_).mid(t.position, t.length);
+    }
+    // What a message quotes from token i on.
+    QString shownFrom(int i) const {
+        return shortened(QStringView(text_).mid((*this)[i].position));
+    }
+    QString shown(int i) const { return shortened(text(i)); }
+    QString upper(int i) const { return text(i).toString().toUpper(); }
+    bool isWord(int i, const char* word) const {
+        return (*this)[i].kind == SqlTokenKind::Word &&
+               text(i).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(int i, const char* punct) const {
+        return (*this)[i].kind == SqlTokenKind::Punct && text(i) == QLatin1String(punct);
+    }
+
+private:
+    const QString& text_;
+    std::vector<SqlSpan> spans_;
+};
+
+// The most characters a column's value takes as text.
+int columnLength(const ColumnDef& c) {
+    switch (c.kind) {
+        case ColumnKind::Code:
+        case ColumnKind::Text:
+            return c.digits;
+        case ColumnKind::UserId:
+            return Schema::userIdLength(Dialect::PostgreSql);
+        case ColumnKind::Number:
+            return c.digits + 1;  // and a sign
+        case ColumnKind::Decimal:
+            return c.digits + 2;  // a sign and a point
+        case ColumnKind::RecordNumber:
+            return 11;
+    }
+    return kLongestValue;
+}
+
+int widestColumn(const TableDef& table) {
+    int widest = 0;
+    for (const ColumnDef& c : table.columns)
+        widest = std::max(widest, columnLength(c));
+    return widest;
+}
+
+int widestColumnOfAll() {
+    static const int widest = [] {
+        int w = 0;
+        for (const TableDef& t : Schema::tables())
+            w = std::max(w, widestColumn(t));
+        return w;
+    }();
+    return widest;
+}
+
+// The digits a number written in the condition has on an engine that keeps every one of them
+// (PostgreSQL's numeric): those written, and as many again as its exponent moves the point.
+int numberLength(QStringView number) {
+    qsizetype digits = 0;
+    qsizetype i = 0;
+    for (; i < number.size() && number[i] != u'e' && number[i] != u'E'; ++i)
+        digits += number[i].isDigit() ? 1 : 0;
+    qsizetype exponent = 0;
+    for (++i; i < number.size(); ++i) {
+        if (number[i].isDigit())
+            exponent = std::min<qsizetype>(exponent * 10 + number[i].digitValue(), kLongestValue);
+    }
+    return static_cast<int>(std::min<qsizetype>(digits + exponent + 2, kLongestValue + 1));
+}
+
+// Lengths add up without passing what the limit needs to see.
+int sum(int a, int b) {
+    return std::min(a + b, kLongestValue + 1);
+}
+
+// ARYSEC, the clerks' rights, and its columns.
+bool isRightsName(const QString& upper) {
+    static const TableDef* rights = Schema::table(QStringLiteral("ARYSEC"));
+    if (!rights || upper.size() > 6)
+        return false;
+    if (upper == QLatin1String(rights->name))
+        return true;
+    for (const ColumnDef& c : rights->columns)
+        if (upper == QLatin1String(c.name))
+            return true;
+    return false;
+}
+
+// Checks the tokens against the grammar (see SqlCondition.h), and bounds the length of every
+// value the condition builds or compares: each rule gives the most characters its value can
+// take as text on any engine.
 class Grammar {
 public:
-    Grammar(const std::vector<SqlToken>& tokens, int begin, int end)
-        : t_(tokens), p_(begin), end_(end) {
+    Grammar(const Tokens& tokens, int begin, int end) : t_(tokens), p_(begin), end_(end) {
         collectAliases(begin, end);
     }
 
     QString condition() {
-        if (!expression() || (p_ < end_ && !failHere()))
+        int length = 0;
+        if (!expression(&length) || (p_ < end_ && !failHere()))
             return error_;
         return {};
     }
@@ -237,7 +360,7 @@ public:
     }
 
 private:
-    const std::vector<SqlToken>& t_;
+    const Tokens& t_;
     int p_;
     const int end_;
     int depth_ = 0;    // parentheses open at the current token
@@ -247,6 +370,12 @@ private:
     QString error_;
 
     static constexpr int kDeepest = 64;
+    // A boolean's text ("false"), a date's ("2024-05-12"), a whole number's.
+    static constexpr int kBooleanLength = 5;
+    static constexpr int kDateLength = 10;
+    static constexpr int kWholeNumberLength = 20;
+    // PostgreSQL's numeric quotients and averages carry up to 20 decimals more.
+    static constexpr int kQuotientDecimals = 20;
 
     struct Nest {
         explicit Nest(Grammar* g) : g_(g) { ++g_->nesting_; }
@@ -258,20 +387,21 @@ private:
     // The names subqueries give their tables ("From LEXLIB.ATYDTA As A"), wherever they stand.
     void collectAliases(int begin, int end) {
         for (int i = begin; i + 3 < end; ++i) {
-            if (!t_[i].isWord("FROM") || !t_[i + 1].isWord("LEXLIB"))
+            if (!t_.isWord(i, "FROM") || !t_.isWord(i + 1, "LEXLIB"))
                 continue;
             int a = i + 4;
-            if (a < end && t_[a].isWord("AS"))
+            if (a < end && t_.isWord(a, "AS"))
                 ++a;
-            if (a < end && t_[a].kind == SqlTokenKind::Word && !isReserved(t_[a].text.toUpper()))
-                aliases_.insert(t_[a].text.toUpper());
+            if (a < end && t_[a].kind == SqlTokenKind::Word && !isReserved(t_.upper(a)))
+                aliases_.insert(t_.upper(a));
         }
     }
 
-    const SqlToken* at(int k = 0) const { return p_ + k < end_ ? &t_[p_ + k] : nullptr; }
-    bool word(const char* w, int k = 0) const { return at(k) && at(k)->isWord(w); }
-    bool punct(const char* s, int k = 0) const { return at(k) && at(k)->isPunct(s); }
-    QString upper(int k = 0) const { return at(k) ? at(k)->text.toUpper() : QString(); }
+    bool has(int k = 0) const { return p_ + k < end_; }
+    bool word(const char* w, int k = 0) const { return has(k) && t_.isWord(p_ + k, w); }
+    bool punct(const char* s, int k = 0) const { return has(k) && t_.isPunct(p_ + k, s); }
+    bool kindIs(SqlTokenKind kind, int k = 0) const { return has(k) && t_[p_ + k].kind == kind; }
+    QString upper(int k = 0) const { return has(k) ? t_.upper(p_ + k) : QString(); }
 
     bool take(const char* wordOrPunct) {
         if (word(wordOrPunct) || punct(wordOrPunct)) {
@@ -306,15 +436,27 @@ private:
         return false;
     }
 
+    // A value that starts at token `from` and can take `length` characters: no engine is asked
+    // to build or compare one longer than kLongestValue, so that no single comparison, Like or
+    // function call runs long or takes much memory (the engines' time limits are looked at
+    // between such steps, not inside one).
+    bool fits(int length, int from) {
+        if (length <= kLongestValue)
+            return true;
+        return fail(
+            QStringLiteral("The condition may not build or compare a text or number "
+                           "longer than %1 characters, as it does at %2")
+                .arg(QLocale(QLocale::English).toString(kLongestValue), t_.shownFrom(from)));
+    }
+
     // The message for the token that does not fit here.
     bool failHere() {
-        const SqlToken* t = at();
-        if (!t) {
+        if (!has()) {
             return fail(QStringLiteral("The condition is not complete: something must follow %1.")
-                            .arg(p_ > 0 ? t_[p_ - 1].text : QString()));
+                            .arg(p_ > 0 ? t_.shown(p_ - 1) : QString()));
         }
-        const QString w = t->text.toUpper();
-        if (t->kind == SqlTokenKind::Word) {
+        if (t_[p_].kind == SqlTokenKind::Word) {
+            const QString w = upper();
             if (statementWords().contains(w))
                 return fail(statementWordError(w));
             if (queryWords().contains(w) && depth_ == 0)
@@ -322,141 +464,241 @@ private:
                                            "parentheses: enter only a selection condition, for "
                                            "example %2.")
                                 .arg(w, kExample));
-            return fail(QStringLiteral("The condition may not contain %1 here.").arg(w));
+            return fail(QStringLiteral("The condition may not contain %1 here.").arg(shortened(w)));
         }
-        return fail(QStringLiteral("The condition may not contain %1 here.").arg(t->text));
+        return fail(QStringLiteral("The condition may not contain %1 here.").arg(t_.shown(p_)));
+    }
+
+    bool notRights(const QString& name) {
+        return fail(QStringLiteral("The condition may not contain %1: the clerks' rights "
+                                   "(ARYSEC) are not for searching attorneys.")
+                        .arg(name));
     }
 
     bool notLibrary(const QString& name) {
         return fail(QStringLiteral("The condition may read only the tables of library %1, not %2.")
-                        .arg(kLibrary, name));
+                        .arg(kLibrary, shortened(name)));
     }
 
     // ---- conditions and values ----
 
-    bool expression() {
-        if (!andTerm())
+    bool expression(int* length) {
+        if (!andTerm(length))
             return false;
-        while (take("OR"))
-            if (!andTerm())
+        while (take("OR")) {
+            if (!andTerm(length))
                 return false;
+            *length = kBooleanLength;
+        }
         return true;
     }
 
-    bool andTerm() {
-        if (!notTerm())
+    bool andTerm(int* length) {
+        if (!notTerm(length))
             return false;
-        while (take("AND"))
-            if (!notTerm())
+        while (take("AND")) {
+            if (!notTerm(length))
                 return false;
+            *length = kBooleanLength;
+        }
         return true;
     }
 
-    bool notTerm() {
+    bool notTerm(int* length) {
         const Nest nest(this);
         if (nest.tooDeep())
             return fail(QStringLiteral("The condition is too deeply nested."));
-        if (take("NOT"))
-            return notTerm();
-        return predicate();
+        if (!take("NOT"))
+            return predicate(length);
+        if (!notTerm(length))
+            return false;
+        *length = kBooleanLength;
+        return true;
     }
 
-    bool predicate() {
-        if (!value())
+    bool predicate(int* length) {
+        if (!value(length))
             return false;
+        const int bare = *length;
+        *length = kBooleanLength;
+        int other = 0;
         static const char* const compare[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
         for (const char* op : compare)
             if (take(op))
-                return value();
+                return value(&other);
         const bool negated = take("NOT");
         if (take("LIKE")) {
-            if (!value())
+            if (!value(&other))
                 return false;
-            return !take("ESCAPE") || value();
+            return !take("ESCAPE") || value(&other);
         }
         if (take("IN")) {
             if (!open())
                 return false;
             if (word("SELECT")) {
-                if (!subquery())
+                if (!subquery(&other))
                     return false;
             } else {
-                if (!value())
+                if (!value(&other))
                     return false;
                 while (take(","))
-                    if (!value())
+                    if (!value(&other))
                         return false;
             }
             return close();
         }
         if (take("BETWEEN"))
-            return value() && expect("AND") && value();
+            return value(&other) && expect("AND") && value(&other);
         if (negated)
             return failHere();
         if (take("IS")) {
             take("NOT");
             return expect("NULL");
         }
+        *length = bare;
         return true;
     }
 
-    bool value() {
-        if (!term())
+    bool value(int* length) {
+        const int from = p_;
+        if (!term(length))
             return false;
-        while (take("+") || take("-") || take("||") || take("CONCAT"))
-            if (!term())
+        for (;;) {
+            const bool joins = punct("||") || word("CONCAT");
+            if (!(take("+") || take("-") || take("||") || take("CONCAT")))
+                return true;
+            int next = 0;
+            if (!term(&next))
                 return false;
-        return true;
+            *length = joins ? sum(*length, next) : sum(std::max(*length, next), 1);
+            if (!fits(*length, from))
+                return false;
+        }
     }
 
-    bool term() {
-        if (!factor())
+    bool term(int* length) {
+        const int from = p_;
+        if (!factor(length))
             return false;
-        while (take("*") || take("/"))
-            if (!factor())
+        for (;;) {
+            const bool divides = punct("/");
+            if (!(take("*") || take("/")))
+                return true;
+            int next = 0;
+            if (!factor(&next))
                 return false;
-        return true;
+            // A product has the digits of both; a quotient up to kQuotientDecimals more.
+            *length = sum(sum(*length, next), divides ? kQuotientDecimals : 0);
+            if (!fits(*length, from))
+                return false;
+        }
     }
 
-    bool factor() {
+    bool factor(int* length) {
         const Nest nest(this);
         if (nest.tooDeep())
             return fail(QStringLiteral("The condition is too deeply nested."));
+        const int from = p_;
         if (take("+") || take("-"))
-            return factor();
-        const SqlToken* t = at();
-        if (!t)
+            return factor(length) && fits(*length = sum(*length, 1), from);
+        if (!has())
             return failHere();
-        if (t->kind == SqlTokenKind::Number || t->kind == SqlTokenKind::String ||
-            t->isWord("NULL") || t->isWord("CURRENT_DATE")) {
+        if (kindIs(SqlTokenKind::Number)) {
+            *length = numberLength(t_.text(p_));
+            ++p_;
+            return fits(*length, from);
+        }
+        if (kindIs(SqlTokenKind::String)) {
+            *length = std::min(t_[p_].length - 2, kLongestValue + 1);
+            ++p_;
+            return fits(*length, from);
+        }
+        if (word("NULL") || word("CURRENT_DATE")) {
+            *length = word("NULL") ? 0 : kDateLength;
             ++p_;
             return true;
         }
-        if (t->isPunct("(")) {
+        if (punct("(")) {
             if (!open())
                 return false;
-            if (word("SELECT") ? !subquery() : !expression())
+            if (word("SELECT") ? !subquery(length) : !expression(length))
                 return false;
             return close();
         }
-        if (t->kind != SqlTokenKind::Word)
+        if (!kindIs(SqlTokenKind::Word))
             return failHere();
-        const QString name = t->text.toUpper();
+        const QString name = upper();
         if (isReserved(name))
             return failHere();
         if (punct("(", 1))
-            return call(name);
+            return call(name, length);
         if (punct(".", 1))
-            return qualifiedColumn(name);
-        if (!Schema::column(name))
+            return qualifiedColumn(name, length);
+        if (isRightsName(name))
+            return notRights(name);
+        const ColumnDef* column = Schema::column(name);
+        if (!column)
             return fail(QStringLiteral("The condition may not contain %1: only the columns of "
                                        "the %2 tables can be named.")
-                            .arg(name, kLibrary));
+                            .arg(shortened(name), kLibrary));
+        *length = columnLength(*column);
         ++p_;
         return true;
     }
 
-    bool call(const QString& name) {
+    // A whole number written as such (Decimal's precision and scale), -1 when the token is
+    // none.
+    int wholeNumber() const {
+        if (!kindIs(SqlTokenKind::Number))
+            return -1;
+        const QStringView digits = t_.text(p_);
+        if (digits.size() > 9)
+            return -1;
+        int n = 0;
+        for (QChar c : digits) {
+            if (!c.isDigit())
+                return -1;
+            n = n * 10 + c.digitValue();
+        }
+        return n;
+    }
+
+    // DECIMAL(value[, precision[, scale]]) and DEC(...): precision and scale as DB2 for i takes
+    // them, written as whole numbers, so that every engine builds the same bounded value.
+    bool decimalCall(const QString& name, int* length) {
+        ++p_;
+        if (!open())
+            return false;
+        int value = 0;
+        if (!expression(&value))
+            return false;
+        int precision = 15;
+        int scale = 0;
+        const auto badArgument = [&]() {
+            return fail(QStringLiteral("The function %1 takes a precision of 1 to 63 and a "
+                                       "scale of 0 to the precision, each written as a whole "
+                                       "number, not %2.")
+                            .arg(name, has() ? t_.shown(p_) : QStringLiteral("nothing")));
+        };
+        if (take(",")) {
+            precision = wholeNumber();
+            if (precision < 1 || precision > 63)
+                return badArgument();
+            ++p_;
+            if (take(",")) {
+                scale = wholeNumber();
+                if (scale < 0 || scale > precision)
+                    return badArgument();
+                ++p_;
+            }
+        }
+        if (punct(","))
+            return fail(QStringLiteral("The function %1 takes 1 to 3 values.").arg(name));
+        *length = precision + 2;  // a sign and a point
+        return close();
+    }
+
+    bool call(const QString& name, int* length) {
         const Function* f = function(name);
         if (!f)
             return fail(functionError(name));
@@ -464,10 +706,16 @@ private:
             return fail(QStringLiteral("The condition may use %1 only among the columns of a "
                                        "subquery.")
                             .arg(name));
+        if (name == QLatin1String("DECIMAL") || name == QLatin1String("DEC"))
+            return decimalCall(name, length);
+        const int from = p_;
         ++p_;
         if (!open())
             return false;
         int values = 0;
+        int first = 0;  // the first value's length
+        int longest = 0;
+        int total = 0;
         if (f->aggregate) {
             const bool columns = inColumns_;
             inColumns_ = false;  // no aggregate inside an aggregate
@@ -475,16 +723,20 @@ private:
                 values = 1;
             } else {
                 take("DISTINCT");
-                if (!expression())
+                if (!expression(&first))
                     return false;
                 values = 1;
             }
             inColumns_ = columns;
         } else if (!punct(")")) {
             do {
-                if (!expression())
+                int next = 0;
+                if (!expression(&next))
                     return false;
-                ++values;
+                if (values++ == 0)
+                    first = next;
+                longest = std::max(longest, next);
+                total = sum(total, next);
             } while (take(","));
         }
         if (values < f->least || values > f->most) {
@@ -496,14 +748,37 @@ private:
                             .arg(name, takes)
                             .arg(values));
         }
-        return close();
+        *length = resultLength(name, first, longest, total);
+        return fits(*length, from) && close();
+    }
+
+    // The most characters a call's value takes, from its values' lengths.
+    static int resultLength(const QString& name, int first, int longest, int total) {
+        if (name == QLatin1String("CONCAT"))
+            return total;
+        if (name == QLatin1String("IFNULL") || name == QLatin1String("COALESCE"))
+            return longest;
+        if (name == QLatin1String("CHAR"))
+            return sum(first, 2);
+        if (name == QLatin1String("DIGITS"))
+            return 63;  // DB2 for i's most digits
+        if (name == QLatin1String("LENGTH") || name == QLatin1String("YEAR") ||
+            name == QLatin1String("MONTH") || name == QLatin1String("DAY") ||
+            name == QLatin1String("COUNT"))
+            return kWholeNumberLength;
+        if (name == QLatin1String("SUM") || name == QLatin1String("AVG"))
+            return sum(first, kQuotientDecimals);
+        // trimming, cases, parts of a text, Min and Max: no longer than their first value
+        return first;
     }
 
     bool isTableOrAlias(const QString& upper) const {
         return Schema::table(upper) || aliases_.contains(upper);
     }
 
-    bool qualifiedColumn(const QString& qualifier) {
+    bool qualifiedColumn(const QString& qualifier, int* length) {
+        if (isRightsName(qualifier))
+            return notRights(qualifier);
         if (!isTableOrAlias(qualifier)) {
             if (punct("(", 3))
                 return fail(functionError(qualifier + QLatin1Char('.') + upper(2)));
@@ -514,49 +789,66 @@ private:
             return fail(QStringLiteral("The condition may not contain %1: only a table of "
                                        "library %2, or the name a subquery gives it after "
                                        "From, can stand before a column.")
-                            .arg(qualifier, kLibrary));
+                            .arg(shortened(qualifier), kLibrary));
         }
         p_ += 2;
-        const SqlToken* t = at();
-        if (!t || t->kind != SqlTokenKind::Word)
+        if (!kindIs(SqlTokenKind::Word))
             return failHere();
-        const QString name = t->text.toUpper();
-        if (!Schema::column(name)) {
+        const QString name = upper();
+        if (isRightsName(name))
+            return notRights(name);
+        const ColumnDef* column = Schema::column(name);
+        if (!column) {
             if (punct("(", 1))
                 return fail(functionError(qualifier + QLatin1Char('.') + name));
             return fail(QStringLiteral("The condition may not contain %1: only the columns of "
                                        "the %2 tables can be named.")
-                            .arg(qualifier + QLatin1Char('.') + name, kLibrary));
+                            .arg(shortened(qualifier + QLatin1Char('.') + name), kLibrary));
         }
+        *length = columnLength(*column);
         ++p_;
         return true;
     }
 
     // ---- subqueries ----
 
-    bool subquery() {
+    // *length: the longest of the values it selects.
+    bool subquery(int* length) {
         ++p_;  // Select
         take("DISTINCT");
-        if (!take("*")) {
+        *length = 0;
+        bool star = false;
+        if (take("*")) {
+            star = true;
+        } else {
             const bool columns = inColumns_;
             inColumns_ = true;
             do {
-                const SqlToken* t = at();
-                if (t && t->kind == SqlTokenKind::Word && punct(".", 1) && punct("*", 2)) {
-                    if (!isTableOrAlias(t->text.toUpper()))
-                        return notLibrary(t->text.toUpper());
+                if (kindIs(SqlTokenKind::Word) && punct(".", 1) && punct("*", 2)) {
+                    if (isRightsName(upper()))
+                        return notRights(upper());
+                    if (!isTableOrAlias(upper()))
+                        return notLibrary(upper());
                     p_ += 3;
-                } else if (!expression()) {
-                    return false;
+                    *length = std::max(*length, widestColumnOfAll());
+                } else {
+                    int item = 0;
+                    if (!expression(&item))
+                        return false;
+                    *length = std::max(*length, item);
                 }
             } while (take(","));
             inColumns_ = columns;
         }
-        if (!expect("FROM") || !table())
+        const TableDef* from = nullptr;
+        if (!expect("FROM") || !table(&from))
             return false;
+        if (star)
+            *length = widestColumn(*from);
         const bool columns = inColumns_;
         inColumns_ = false;
-        if (take("WHERE") && !expression())
+        int ignored = 0;
+        if (take("WHERE") && !expression(&ignored))
             return false;
         if (word("ORDER") && word("BY", 1)) {
             p_ += 2;
@@ -567,27 +859,28 @@ private:
         return true;
     }
 
-    bool table() {
-        const SqlToken* t = at();
-        if (!t || t->kind != SqlTokenKind::Word)
+    bool table(const TableDef** def) {
+        if (!kindIs(SqlTokenKind::Word))
             return failHere();
-        const QString first = t->text.toUpper();
+        const QString first = upper();
         const bool qualified = punct(".", 1) || punct("/", 1);
         if (first != kLibrary || !qualified) {
             if (isReserved(first))
                 return failHere();
-            return notLibrary(qualified && at(2) ? first + at(1)->text + upper(2) : first);
+            return notLibrary(qualified && has(2) ? first + t_.text(p_ + 1).toString() + upper(2)
+                                                  : first);
         }
         p_ += 2;
-        const SqlToken* name = at();
-        if (!name || name->kind != SqlTokenKind::Word)
+        if (!kindIs(SqlTokenKind::Word))
             return failHere();
-        if (!Schema::table(name->text.toUpper()))
-            return notLibrary(kLibrary + QLatin1Char('.') + name->text.toUpper());
+        if (isRightsName(upper()))
+            return notRights(upper());
+        *def = Schema::table(upper());
+        if (!*def)
+            return notLibrary(kLibrary + QLatin1Char('.') + upper());
         ++p_;
         const bool as = take("AS");
-        const SqlToken* alias = at();
-        if (alias && alias->kind == SqlTokenKind::Word && !isReserved(alias->text.toUpper()))
+        if (kindIs(SqlTokenKind::Word) && !isReserved(upper()))
             ++p_;
         else if (as)
             return failHere();
@@ -596,7 +889,8 @@ private:
 
     bool orderItems() {
         do {
-            if (!value())
+            int ignored = 0;
+            if (!value(&ignored))
                 return false;
             if (!take("ASC"))
                 take("DESC");
@@ -605,6 +899,73 @@ private:
     }
 };
 
+// Reads the text as every engine reads it, all three at once, token by token: the first token
+// that one of them would take for a literal, a comment, a second statement or anything else the
+// condition may not hold is refused (where two engines refuse tokens at the same place, the
+// longer one: "[LAWNAM]" rather than "["), and so is a text that two of them split differently.
+// Only the one reading they share is kept, without copies of the tokens' texts.
+QString readAlike(const QString& text, std::vector<SqlSpan>* solid) {
+    const Dialect dialects[] = {Dialect::PostgreSql, Dialect::Sqlite, Dialect::Db2ForI};
+    SqlScanner readings[] = {{text, dialects[0]}, {text, dialects[1]}, {text, dialects[2]}};
+    bool reading[] = {true, true, true};
+    int refusedAt = std::numeric_limits<int>::max();
+    int refusedLength = 0;
+    QString refusal;
+    QString differs;
+    const QStringView view(text);
+    for (;;) {
+        SqlSpan span[3];
+        bool got[3];
+        bool any = false;
+        for (int d = 0; d < 3; ++d) {
+            got[d] = reading[d] && readings[d].next(&span[d]);
+            reading[d] = got[d];
+            any = any || got[d];
+        }
+        if (!any)
+            break;
+        for (int d = 0; d < 3; ++d) {
+            if (!got[d])
+                continue;
+            if (span[d].position > refusedAt) {
+                // Nothing this reading refuses from here on comes first.
+                reading[d] = false;
+                continue;
+            }
+            const QString error = tokenError(span[d], view.mid(span[d].position, span[d].length));
+            if (error.isEmpty())
+                continue;
+            if (span[d].position < refusedAt || span[d].length > refusedLength) {
+                refusedAt = span[d].position;
+                refusedLength = span[d].length;
+                refusal = error;
+            }
+            reading[d] = false;
+        }
+        if (!differs.isEmpty() || !refusal.isEmpty())
+            continue;
+        const auto same = [&](int d) {
+            return got[d] == got[0] && span[d].kind == span[0].kind &&
+                   span[d].position == span[0].position && span[d].length == span[0].length;
+        };
+        if (same(1) && same(2)) {
+            if (span[0].isSolid())
+                solid->push_back(span[0]);
+            continue;
+        }
+        // The longer reading names the place ("0x3E9" rather than "0").
+        int named = 0;
+        for (int d = 1; d < 3; ++d)
+            if (got[d] && (!got[named] || span[d].length > span[named].length))
+                named = d;
+        differs = QStringLiteral(
+                      "The condition may not contain %1 here: the database engines read it "
+                      "differently.")
+                      .arg(shortened(view.mid(span[named].position, span[named].length)));
+    }
+    return !refusal.isEmpty() ? refusal : differs;
+}
+
 }  // namespace
 
 SqlCondition::SqlCondition(const QString& text) {
@@ -612,64 +973,40 @@ SqlCondition::SqlCondition(const QString& text) {
 }
 
 void SqlCondition::check(const QString& text) {
+    if (text.size() > kLongestCondition) {
+        error_ = QStringLiteral(
+                     "The condition is too long: it may have at most %1 characters, and this one "
+                     "has %2.")
+                     .arg(QLocale(QLocale::English).toString(kLongestCondition),
+                          QLocale(QLocale::English).toString(text.size()));
+        return;
+    }
     where_ = text.trimmed();
     if (where_.isEmpty()) {
         error_ =
             QStringLiteral("Please enter a selection condition, for example %1.").arg(kExample);
         return;
     }
-
-    // Every engine's reading: what one of them would take for a literal, a comment or a second
-    // statement is refused, and so is any text two of them split differently.
-    // The first token refused on any engine is named; where two engines refuse tokens at the
-    // same place, the longer one ("[LAWNAM]" rather than "[").
-    const Dialect dialects[] = {Dialect::PostgreSql, Dialect::Sqlite, Dialect::Db2ForI};
-    std::vector<SqlToken> readings[3];
-    const SqlToken* refused = nullptr;
-    for (int d = 0; d < 3; ++d) {
-        readings[d] = SqlLexer::tokenize(text, dialects[d]);
-        for (const SqlToken& t : readings[d]) {
-            const QString error = tokenError(t);
-            if (error.isEmpty())
-                continue;
-            if (!refused || t.position < refused->position ||
-                (t.position == refused->position && t.text.size() > refused->text.size())) {
-                refused = &t;
-                error_ = error;
-            }
-            break;
-        }
-    }
-    if (refused)
+    if (const qsizetype bad = UnicodeText::firstInvalid(text); bad >= 0) {
+        error_ = QStringLiteral(
+                     "The condition holds %1, which is not a character: type the condition "
+                     "instead of pasting it.")
+                     .arg(UnicodeText::codeAt(text, bad));
         return;
-    const std::vector<SqlToken>& tokens = readings[0];
-    for (int d = 1; d < 3; ++d) {
-        const std::vector<SqlToken>& other = readings[d];
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i < other.size() && other[i].kind == tokens[i].kind &&
-                other[i].text == tokens[i].text)
-                continue;
-            // The longer reading names the place ("0x3E9" rather than "0").
-            const QString& named = i < other.size() && other[i].text.size() > tokens[i].text.size()
-                                       ? other[i].text
-                                       : tokens[i].text;
-            error_ = QStringLiteral(
-                         "The condition may not contain %1 here: the database engines read it "
-                         "differently.")
-                         .arg(named.left(40));
-            return;
-        }
     }
 
-    std::vector<SqlToken> solid;
-    for (const SqlToken& t : tokens)
-        if (t.isSolid())
-            solid.push_back(t);
+    std::vector<SqlSpan> spans;
+    error_ = readAlike(text, &spans);
+    if (!error_.isEmpty())
+        return;
+    const Tokens solid(text, std::move(spans));
+    const int end = solid.size();
+
     int depth = 0;
-    for (const SqlToken& t : solid) {
-        if (t.isPunct("("))
+    for (int i = 0; i < end; ++i) {
+        if (solid.isPunct(i, "("))
             ++depth;
-        else if (t.isPunct(")") && --depth < 0)
+        else if (solid.isPunct(i, ")") && --depth < 0)
             break;
     }
     if (depth != 0) {
@@ -680,21 +1017,20 @@ void SqlCondition::check(const QString& text) {
     // The split at Order By outside parentheses.
     int orderAt = -1;
     depth = 0;
-    for (size_t i = 0; i < solid.size(); ++i) {
-        if (solid[i].isPunct("("))
+    for (int i = 0; i < end; ++i) {
+        if (solid.isPunct(i, "("))
             ++depth;
-        else if (solid[i].isPunct(")"))
+        else if (solid.isPunct(i, ")"))
             --depth;
-        else if (depth == 0 && solid[i].isWord("ORDER") && i + 1 < solid.size() &&
-                 solid[i + 1].isWord("BY")) {
+        else if (depth == 0 && solid.isWord(i, "ORDER") && i + 1 < end &&
+                 solid.isWord(i + 1, "BY")) {
             if (orderAt >= 0) {
                 error_ = QStringLiteral("The condition may have only one Order By.");
                 return;
             }
-            orderAt = int(i);
+            orderAt = i;
         }
     }
-    const int end = int(solid.size());
     if (orderAt >= 0) {
         where_ = text.left(solid[orderAt].position).trimmed();
         orderBy_ = text.mid(solid[orderAt].position).trimmed();

@@ -14,8 +14,12 @@ namespace zanto {
 // is the condition. Both parts are returned without surrounding blanks.
 //
 // The text is read by the lexer of every engine (SqlLexer: DB2 for i, SQLite, PostgreSQL) and is
-// refused (with the message error() gives, naming what was refused) when
+// refused (with the message error() gives, naming what was refused by at most its first 40
+// characters) when
+// - it is longer than kLongestCondition characters (refused before anything else is read);
 // - it is empty, or there is no condition in front of Order By, or Order By names no column;
+// - it holds a code unit that is not valid Unicode anywhere, literals included (a lone
+//   surrogate, a non-character: UnicodeText);
 // - a string literal ('...') or a quoted name ("...") is not closed;
 // - a semicolon stands outside literals (it would start a second statement);
 // - it holds a comment (-- or /*), which would swallow what the hub puts behind the condition;
@@ -45,13 +49,29 @@ namespace zanto {
 //     ordering   := Order By order-item {"," order-item};  order-item := value [Asc | Desc]
 //   with the functions of one table in SqlCondition.cpp (the ones the dialect translator knows,
 //   trimming, parts of texts, dates). Every other word (another library or schema, a system
-//   catalogue, another function, With, Select outside brackets, a statement word) is refused.
+//   catalogue, another function, With, Select outside brackets, a statement word) is refused;
+// - it names ARYSEC or one of its columns: the clerks' rights are not for searching attorneys;
+// - Decimal's precision and scale are not whole numbers written as such, precision 1 to 63 and
+//   scale 0 to the precision (DB2 for i's own range);
+// - any value it builds or compares may take more than kLongestValue characters: every rule
+//   bounds its value (a literal its length, a column its declared width, a number its digits
+//   and exponent, Concat the sum, Char(Decimal(x,p,s)) p + 2, a product the digits of both, ...),
+//   so that no single comparison, Like or function call of the condition takes the engine long
+//   or much memory: the engines' time limits are looked at between such steps, not inside one.
 // That the statement only reads is also enforced by the engine when the hub runs it.
+//
+// The check takes time and memory in proportion to the text: it holds one reading of it (the
+// one every engine shares), not a copy of each token's text.
 //
 // A text that is refused gives its whole trimmed text as the condition, or as far as the split
 // came; only a valid text's parts are meant to be run.
 class SqlCondition {
 public:
+    // The longest condition, in characters, and the longest text or number it may build or
+    // compare: far beyond what a clerk types, far below what would keep an engine busy.
+    static constexpr int kLongestCondition = 65536;
+    static constexpr int kLongestValue = 4096;
+
     explicit SqlCondition(const QString& text);
 
     QString whereClause() const { return where_; }
