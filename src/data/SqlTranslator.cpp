@@ -1,6 +1,7 @@
 #include "SqlTranslator.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 #include "Schema.h"
@@ -112,16 +113,29 @@ private:
         int scale = 0;
     };
 
-    DecimalArgs decimalArgs(int open, int close) const {
+    // DB2 for i's range: precision 1 to 63, scale 0 to the precision, written as whole numbers.
+    // A call outside it is left as written, for the engine to refuse: the width of its padding
+    // is never computed from what a statement says.
+    bool decimalArgs(int open, int close, DecimalArgs* d) const {
         const std::vector<Arg> args = splitArgs(open, close);
-        DecimalArgs d;
-        if (!args.empty())
-            d.value = argText(args[0]);
-        if (args.size() > 1)
-            d.precision = argText(args[1]).toInt();
-        if (args.size() > 2)
-            d.scale = argText(args[2]).toInt();
-        return d;
+        if (args.empty() || args.size() > 3)
+            return false;
+        d->value = argText(args[0]);
+        const auto whole = [this](const Arg& a, int least, int most, int* out) {
+            bool ok = false;
+            const QString text = argText(a);
+            const int n = text.toInt(&ok);
+            if (!ok || n < least || n > most ||
+                !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+                return false;
+            *out = n;
+            return true;
+        };
+        if (args.size() > 1 && !whole(args[1], 1, 63, &d->precision))
+            return false;
+        if (args.size() > 2 && !whole(args[2], 0, d->precision, &d->scale))
+            return false;
+        return true;
     }
 
     // The values are put in with one arg() call each: a "%2" inside a literal of the value stays
@@ -188,16 +202,21 @@ private:
             int o = 0;
             int c = 0;
             if (soleDecimalCall(args[0], &o, &c)) {
-                *out = charOfDecimal(decimalArgs(o, c));
+                DecimalArgs d;
+                if (!decimalArgs(o, c, &d))
+                    return false;
+                *out = charOfDecimal(d);
                 return true;
             }
             *out = pg() ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(argText(args[0]))
                         : QStringLiteral("ZANTO_CHAR(%1)").arg(argText(args[0]));
             return true;
         }
-        if ((upper == QLatin1String("DECIMAL") || upper == QLatin1String("DEC")) && !args.empty() &&
-            args.size() <= 3) {
-            *out = decimal(decimalArgs(open, close));
+        if (upper == QLatin1String("DECIMAL") || upper == QLatin1String("DEC")) {
+            DecimalArgs d;
+            if (!decimalArgs(open, close, &d))
+                return false;
+            *out = decimal(d);
             return true;
         }
         if ((upper == QLatin1String("YEAR") || upper == QLatin1String("MONTH") ||
@@ -309,20 +328,33 @@ bool SqlTranslator::separatesStatements(const QString& statement, Dialect dialec
 QString SqlTranslator::translate(const QString& statement, Dialect dialect) {
     if (dialect == Dialect::Db2ForI)
         return statement;
-    static QHash<QString, QString> cache[3];
-    QHash<QString, QString>& forDialect = cache[static_cast<int>(dialect)];
-    auto it = forDialect.constFind(statement);
-    if (it != forDialect.constEnd())
+    struct Cache {
+        QHash<QString, QString> translations;
+        qsizetype characters = 0;
+    };
+    static Cache cache[3];
+    Cache& forDialect = cache[static_cast<int>(dialect)];
+    auto it = forDialect.translations.constFind(statement);
+    if (it != forDialect.translations.constEnd())
         return it.value();
     // The text is read as the engine it goes to reads it, so nothing inside one of its literals
     // or comments is ever rewritten.
     const std::vector<Token> tokens = SqlLexer::tokenize(statement, dialect);
     QString translated = Translator(tokens, dialect).run();
-    // The hub builds statements with values in their text, so keep the cache from growing
-    // without bound.
-    if (forDialect.size() > 4096)
-        forDialect.clear();
-    forDialect.insert(statement, translated);
+    // The hub builds statements with values in their text (and a clerk's condition may be long),
+    // so keep the cache from growing without bound, in entries and in characters.
+    constexpr qsizetype kCachedStatements = 4096;
+    constexpr qsizetype kCachedCharacters = 4 * 1024 * 1024;
+    const qsizetype characters = statement.size() + translated.size();
+    if (forDialect.translations.size() >= kCachedStatements ||
+        forDialect.characters + characters > kCachedCharacters) {
+        forDialect.translations.clear();
+        forDialect.characters = 0;
+    }
+    if (characters <= kCachedCharacters / 16) {
+        forDialect.translations.insert(statement, translated);
+        forDialect.characters += characters;
+    }
     return translated;
 }
 

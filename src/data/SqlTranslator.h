@@ -19,9 +19,13 @@ namespace zanto {
 //   UCase(x), LCase(x)                                -> Upper(x), Lower(x)
 //   Year(d), Month(d), Day(d)    part of a date       -> CAST(strftime(...)) / CAST(EXTRACT(...))
 //   Count (*) and other calls written with a blank before "(" lose the blank.
+// A Decimal whose precision and scale are not whole numbers in DB2 for i's range (precision 1 to
+// 63, scale 0 to the precision) is left as written, for the engine to refuse: no width of
+// padding is ever taken from a statement's own numbers.
 // Everything else, the "?" markers, string literals and comments included, is passed through
 // as written. The text is read by the lexer of the engine it goes to (SqlLexer).
-// DB2 for i gets the statement unchanged. Translations are cached per dialect.
+// DB2 for i gets the statement unchanged. Translations are cached per dialect (at most a few
+// thousand statements and a few million characters).
 class SqlTranslator {
 public:
     static QString translate(const QString& statement, Dialect dialect);

@@ -30,6 +30,10 @@ double truncateTo(double value, int scale) {
     return std::trunc(value * factor + nudge) / factor;
 }
 
+// DB2 for i's most digits of a decimal number: no width or precision beyond it is taken from a
+// statement, so what these functions build stays small.
+constexpr int kMostDigits = 63;
+
 // DIGITS(x, width): the absolute value's digits, zero-padded on the left to width.
 void digitsFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -37,10 +41,15 @@ void digitsFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const int width = sqlite3_value_int(argv[1]);
-    long long v = sqlite3_value_int64(argv[0]);
-    if (v < 0)
-        v = -v;
-    std::string digits = std::to_string(v);
+    if (width < 0 || width > kMostDigits) {
+        sqlite3_result_error(ctx, "DIGITS takes a width of 0 to 63", -1);
+        return;
+    }
+    const long long v = sqlite3_value_int64(argv[0]);
+    // The magnitude as unsigned, so that the most negative number has one too.
+    const unsigned long long magnitude =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::string digits = std::to_string(magnitude);
     if (static_cast<int>(digits.size()) < width)
         digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
     else if (static_cast<int>(digits.size()) > width && width > 0)
@@ -54,7 +63,13 @@ void decimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
+    if (precision < 1 || precision > kMostDigits || scale < 0 || scale > precision) {
+        sqlite3_result_error(ctx, "DECIMAL takes a precision of 1 to 63 and a scale of 0 to it",
+                             -1);
+        return;
+    }
     const double v = truncateTo(sqlite3_value_double(argv[0]), scale);
     if (scale == 0)
         sqlite3_result_int64(ctx, static_cast<long long>(v));
@@ -71,8 +86,14 @@ void charDecimalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const int precision = sqlite3_value_int(argv[1]);
     const int scale = sqlite3_value_int(argv[2]);
+    if (precision < 1 || precision > kMostDigits || scale < 0 || scale > precision) {
+        sqlite3_result_error(ctx, "DECIMAL takes a precision of 1 to 63 and a scale of 0 to it",
+                             -1);
+        return;
+    }
     const double v = truncateTo(sqlite3_value_double(argv[0]), scale);
-    char buffer[64];
+    // Room for the largest double with every decimal place: 309 digits, a point and 63 more.
+    char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", scale, std::fabs(v));
     std::string text = buffer;
     if (text.size() > 1 && text[0] == '0' && text[1] == '.')

@@ -60,6 +60,28 @@ private slots:
         QTest::newRow("nested calls are rewritten inside out")
             << sqlite << QStringLiteral("Select IfNull (Count (*) , 0) As RCDCNT From T")
             << QStringLiteral("Select Coalesce(Count(*),0) As RCDCNT From T");
+        QTest::newRow("a decimal's text at DB2's longest precision")
+            << pg << QStringLiteral("Select Char(Decimal(PAYTOT,63,63)) From T")
+            << QStringLiteral(
+                   "Select RPAD(REGEXP_REPLACE(CAST(CAST(TRUNC(CAST(PAYTOT AS NUMERIC),63) AS "
+                   "NUMERIC(63,63)) AS TEXT), '^(-?)0\\.', '\\1.'), 65) From T");
+        const char* const outOfRange[] = {
+            "Select Char(Decimal(PAYTOT,2147483647,0)) From T",
+            "Select Char(Decimal(PAYTOT,99999999999,0)) From T",
+            "Select Char(Decimal(PAYTOT,64,0)) From T",
+            "Select Char(Decimal(PAYTOT,0)) From T",
+            "Select Char(Decimal(PAYTOT,-1,0)) From T",
+            "Select Char(Decimal(PAYTOT,9,10)) From T",
+            "Select Char(Decimal(PAYTOT,LAWRGS,0)) From T",
+            "Select Decimal(PAYTOT,9.5) From T",
+            "Select Dec(PAYTOT,9,2,1) From T",
+        };
+        for (const char* statement : outOfRange)
+            for (int dialect : {sqlite, pg})
+                QTest::newRow(qPrintable(QStringLiteral("%1, left to the engine on %2")
+                                             .arg(QLatin1String(statement))
+                                             .arg(dialect == sqlite ? "SQLite" : "PostgreSQL")))
+                    << dialect << QString::fromLatin1(statement) << QString::fromLatin1(statement);
         QTest::newRow("unbalanced brackets are passed on for the engine to refuse")
             << sqlite << QStringLiteral("Select IfNull(LAWNAM From LEXLIB.LAWADR")
             << QStringLiteral("Select IfNull(LAWNAM From LEXLIB.LAWADR");
