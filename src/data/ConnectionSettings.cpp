@@ -1,6 +1,7 @@
 #include "ConnectionSettings.h"
 
 #include "DatabaseAddress.h"
+#include "UnicodeText.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -57,6 +58,21 @@ bool isSecretKey(const QString& key) {
     return key == QLatin1String("password") || key == QLatin1String("sslpassword");
 }
 
+// An address whose parts a message may not repeat: a URL with a user part (it may hold a
+// password, also percent-encoded), or any mention of a password.
+bool mayHoldSecret(const QString& address) {
+    static const QRegularExpression userPart(QStringLiteral("://[^/?#]*@"));
+    return userPart.match(address).hasMatch() ||
+           address.contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+           address.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
+}
+
+QString passwordRefusal() {
+    return QStringLiteral(
+        "The database address must not contain a password; PostgreSQL takes it from "
+        "~/.pgpass or the PGPASSWORD environment variable.");
+}
+
 // A libpq address, read by libpq itself (PQconninfoParse), so that every form libpq takes is
 // taken here: a URL with several hosts and ports, the key=value form, every parameter.
 bool parsePostgres(const QString& address, bool url, ConnectionSettings* s, QString* error) {
@@ -70,10 +86,10 @@ bool parsePostgres(const QString& address, bool url, ConnectionSettings* s, QStr
         const QString why = message ? QString::fromUtf8(message).trimmed() : QString();
         PQfreemem(message);
         // libpq repeats the part it could not read, which may hold a secret.
-        const bool secret = text.contains(QLatin1String("password"), Qt::CaseInsensitive);
         *error = url ? QStringLiteral("The PostgreSQL address is not a valid URL")
                      : QStringLiteral("The PostgreSQL address is not a valid connection string");
-        *error += secret || why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1").arg(why);
+        *error += mayHoldSecret(text) || why.isEmpty() ? QStringLiteral(".")
+                                                       : QStringLiteral(": %1").arg(why);
         return false;
     }
     s->backend = ConnectionSettings::Backend::PostgreSql;
@@ -105,10 +121,20 @@ bool parsePostgres(const QString& address, bool url, ConnectionSettings* s, QStr
         }
     }
     PQconninfoFree(options);
-    if (hasSecret) {
-        *error = QStringLiteral(
-            "The database address must not contain a password; PostgreSQL takes it from "
-            "~/.pgpass or the PGPASSWORD environment variable.");
+    // "user:password" in a URL's user part with its colon percent-encoded (%3A) reaches libpq as
+    // a user name with a colon: a password all the same, which messages would repeat.
+    if (hasSecret || s->pgUser.contains(QLatin1Char(':'))) {
+        *error = passwordRefusal();
+        return false;
+    }
+    // A database name that is itself an address (libpq and its tools may read it as one) could
+    // carry a password past the checks above.
+    if (s->pgDatabase.contains(QLatin1Char('=')) || s->pgDatabase.contains(QLatin1String("://"))) {
+        *error = mayHoldSecret(s->pgDatabase)
+                     ? passwordRefusal()
+                     : QStringLiteral(
+                           "The PostgreSQL address's database name is another "
+                           "address; name the database alone.");
         return false;
     }
     if (s->pgDatabase.isEmpty()) {
@@ -125,8 +151,12 @@ bool looksLikeConnectionString(const QString& address) {
 }
 
 bool parseOdbc(const QString& rest, ConnectionSettings* s, QString* error) {
-    static const QRegularExpression passwordKey(QStringLiteral("(^|;)\\s*(PWD|PASSWORD)\\s*="),
+    // A password in any form the drivers take one: the PWD and PASSWORD keys, the libpq options
+    // PostgreSQL's driver passes on (pqopt={password=...}, sslpassword=...), braces around a
+    // value, and a URL's user part (user:password@).
+    static const QRegularExpression passwordKey(QStringLiteral("(pwd|password)\\s*="),
                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userPart(QStringLiteral("://[^/?#;{}]*:[^/?#;{}]*@"));
     static const QRegularExpression dialectKey(
         QStringLiteral("(^|;)\\s*ZantoDialect\\s*=\\s*([A-Za-z0-9]*)\\s*(;|$)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -134,7 +164,7 @@ bool parseOdbc(const QString& rest, ConnectionSettings* s, QString* error) {
         *error = QStringLiteral("The ODBC address names no data source.");
         return false;
     }
-    if (passwordKey.match(rest).hasMatch()) {
+    if (passwordKey.match(rest).hasMatch() || userPart.match(rest).hasMatch()) {
         *error = QStringLiteral(
             "The database address must not contain a password; keep it in the ODBC data "
             "source.");
@@ -167,6 +197,13 @@ bool parseOdbc(const QString& rest, ConnectionSettings* s, QString* error) {
 bool ConnectionSettings::parse(const QString& address, ConnectionSettings* settings,
                                QString* error) {
     ConnectionSettings s;
+    // A driver may read text that is not valid Unicode otherwise than this program does (a lone
+    // surrogate joined with the character after it).
+    if (const qsizetype bad = UnicodeText::firstInvalid(address); bad >= 0) {
+        *error = QStringLiteral("The database address holds %1, which is not a character.")
+                     .arg(UnicodeText::codeAt(address, bad));
+        return false;
+    }
     const QString trimmed = address.trimmed();
     bool ok = false;
     if (trimmed.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {

@@ -21,7 +21,12 @@ namespace zanto {
 // server is reached through a pooler that hands each transaction to whichever server session is
 // free, so statements go unnamed, with their values, in one round trip (PgConnection).
 // Passwords are refused in every form: PostgreSQL takes them from libpq's password file or
-// environment, ODBC from its DSN, so they never reach our settings, logs or messages.
+// environment, ODBC from its DSN, so they never reach our settings, logs or messages. Refused:
+// libpq's password and sslpassword (also percent-encoded), a URL's user part with a password
+// or with its colon encoded (user%3Apassword), a database name that is another address, ODBC's
+// PWD and PASSWORD keys and any password among a driver's libpq options (pqopt={password=...}).
+// A message about an address that may hold a user part or a password never repeats libpq's
+// words about it. An address holding text that is not valid Unicode is refused on every engine.
 struct ConnectionSettings {
     enum class Backend { Sqlite, PostgreSql, Odbc };
 

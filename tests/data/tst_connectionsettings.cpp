@@ -1,4 +1,5 @@
-// Database addresses: which backend and where, and that a password is never accepted.
+// Database addresses: which backend and where, that a password is never accepted in any form
+// an engine or driver takes one, and that no message repeats it.
 
 #include <QTest>
 
@@ -78,6 +79,44 @@ private slots:
         QTest::newRow("odbc password refused")
             << "odbc:DSN=COURT400;UID=CLERK;PWD=s3cret" << false << 0 << 0 << ""
             << "";
+        QTest::newRow("odbc password in the PostgreSQL driver's libpq options refused")
+            << "odbc:DRIVER={PostgreSQL Unicode};Servername=/run/pg;Database=court;"
+               "pqopt={password=s3cret};ZantoDialect=postgresql"
+            << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("odbc key passphrase among the libpq options refused")
+            << "odbc:DRIVER={PostgreSQL Unicode};Database=court;"
+               "pqopt={sslmode=require sslpassword=s3cret}"
+            << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("odbc password in braces refused")
+            << "odbc:DSN=COURT400;UID=CLERK;PWD={s3;cret}" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("odbc password key in lower case with blanks refused")
+            << "odbc:DSN=COURT400; password = s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("odbc URL with a user part among the libpq options refused")
+            << "odbc:DRIVER={PostgreSQL Unicode};pqopt={dbname=postgresql://clerk:s3cret@db/court}"
+            << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql user part with an encoded colon refused")
+            << "postgresql://clerk%3As3cret@localhost/court" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql user with a colon in the key=value form refused")
+            << "host=/run/pg dbname=court user='clerk:s3cret'" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql encoded password key refused")
+            << "postgresql://localhost/court?pass%77ord=s3cret" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql password that libpq cannot decode refused")
+            << "postgresql://clerk:s3cret%zz@localhost/court" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql database name that is an address with a password refused")
+            << "host=/run/pg dbname='postgresql://clerk:s3cret@db/court'" << false << 0 << 0 << ""
+            << "";
+        QTest::newRow("postgresql database name that is another address refused")
+            << "postgresql:///court?dbname=host%3Ddb" << false << 0 << 0 << ""
+            << "";
         QTest::newRow("odbc unknown dialect")
             << "odbc:DSN=X;ZantoDialect=oracle" << false << 0 << 0 << ""
             << "";
@@ -112,6 +151,32 @@ private slots:
                                                                   : s.odbcConnection;
         QCOMPARE(actual, where);
         QCOMPARE(s.describe(), described);
+    }
+
+    // Text that is not valid Unicode, on which a driver and this program could disagree, is
+    // no address on any engine; the message names the character by its code.
+    void invalidTextIsRefused_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("named");
+        const QChar loneHigh(char16_t(0xD800));
+        QTest::newRow("odbc, a lone surrogate before a brace")
+            << QStringLiteral("odbc:DRIVER={PostgreSQL Unicode") + loneHigh +
+                   QStringLiteral("};Database=court")
+            << "U+D800";
+        QTest::newRow("postgresql, a lone surrogate in the database name")
+            << QStringLiteral("postgresql://localhost/court") + loneHigh << "U+D800";
+        QTest::newRow("sqlite, a non-character in the path")
+            << QStringLiteral("sqlite:/tmp/court\uFFFF.db") << "U+FFFF";
+    }
+    void invalidTextIsRefused() {
+        QFETCH(QString, address);
+        QFETCH(QString, named);
+        ConnectionSettings s;
+        QString error;
+        QVERIFY(!ConnectionSettings::parse(address, &s, &error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+        for (QChar c : error)
+            QVERIFY(!c.isSurrogate() && !c.isNonCharacter());
     }
 
     // Every libpq parameter of an address reaches the connection (failover needs
