@@ -35,6 +35,15 @@ AttorneyAddress address(qint32 regis, qint16 number, const QString& name) {
     return r;
 }
 
+bool isOvertakenRename(const MessageBox::Shown& box) {
+    return box.title == QLatin1String("Warning") &&
+           box.text.startsWith(QLatin1String("Another user saved this attorney's name"));
+}
+
+bool lastBoxIsOvertakenRename(const MessageBox::TestHook& boxes) {
+    return !boxes.shown().isEmpty() && isOvertakenRename(boxes.shown().last());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,15 +90,23 @@ int main(int argc, char** argv) {
             // The last save is under the name as given.
             const QString name =
                 (wanted - 1 - i) % 2 == 0 ? args.at(3) : args.at(3) + QStringLiteral(" II");
-            written += save.SaveRecord(address(args.at(2).toInt(), 1, name)).saved;
+            // A save that another clerk's rename overtook is pressed again, as a clerk would.
+            AttorneySave::Result result;
+            for (int press = 0; press < 20; ++press) {
+                result = save.SaveRecord(address(args.at(2).toInt(), 1, name));
+                if (result.saved || !result.busy || !lastBoxIsOvertakenRename(boxes))
+                    break;
+            }
+            written += result.saved;
         }
     } else {
         return 2;
     }
-    // The notice before a rename is the editor's own; every other box is a failure.
+    // The notice before a rename is the editor's own, and so is the word that another clerk's
+    // rename overtook a save (pressed again above); every other box is a failure.
     int failures = 0;
     for (const MessageBox::Shown& box : boxes.shown()) {
-        if (box.title == QLatin1String("Change Attorney Name"))
+        if (box.title == QLatin1String("Change Attorney Name") || isOvertakenRename(box))
             continue;
         ++failures;
         std::printf("box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
