@@ -62,6 +62,9 @@ public:
     ComboBox* cboDFTATYRGS() const { return cboDFTATYRGS_; }
     ComboBox* cboDFTATYNAM() const { return cboDFTATYNAM_; }
     QPushButton* cmdSave() const { return cmdSave_; }
+    clsAS400Query* TypeQuery() const { return TypeQuery_; }
+    clsAS400Query* AgencyQuery() const { return AgencyQuery_; }
+    clsAS400Query* DefaultQuery() const { return DefaultQuery_; }
     QPushButton* cmdExit() const { return cmdExit_; }
     int MaxWidth() const { return maxWidth_; }
 

@@ -50,6 +50,7 @@ public:
     DataLabel* lblBNDDAT() const { return lblBNDDAT_; }
     DataLabel* lblBNDBAL() const { return lblBNDBAL_; }
     QPushButton* cmdPayDown() const { return cmdPayDown_; }
+    clsAS400Query* adoPAYMNT() const { return adoPAYMNT_; }
 
     // The account on the screen, as the save and the validation read it.
     qint16 BondYear() const;

@@ -29,8 +29,8 @@ void frmHub::PreparePopupMenu(int Row) {
         return;
     mnuPop_->setEnabled(true);
     popupRow_ = Row;
-    SelectedRegis = qint32(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
-    SelectedAddressNo = qint16(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWNUM"))));
+    SelectedRegis_ = qint32(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
+    SelectedAddressNo_ = qint16(grd_->ValueMatrix(Row, grd_->ColIndex(QStringLiteral("LAWNUM"))));
     mnuPopEMail_->setEnabled(
         !grd_->TextMatrix(Row, grd_->ColIndex(QStringLiteral("LAWEML"))).isEmpty());
 }
@@ -62,13 +62,13 @@ void frmHub::tmrPopupMenu_Timer() {
         clsAttorney attorney;
         attorney.setParentHandle(qint32(winId()));
         if (mnuPopEdit_->text() == QLatin1String("&View"))
-            attorney.View(userID_, SelectedRegis, SelectedAddressNo);
+            attorney.View(userID_, SelectedRegis_, SelectedAddressNo_);
         else
-            attorney.Update(userID_, SelectedRegis, SelectedAddressNo);
+            attorney.Update(userID_, SelectedRegis_, SelectedAddressNo_);
     } else if (command == QLatin1String("mnuPopUpdateRegis")) {
         clsAttorney attorney;
         attorney.setParentHandle(qint32(winId()));
-        attorney.UpdateRegis(userID_, SelectedRegis);
+        attorney.UpdateRegis(userID_, SelectedRegis_);
     } else if (command == QLatin1String("mnuPopPrintEnvelope")) {
         const std::unique_ptr<LabelPrinter> printer = LabelPrinter::create(this);
         printer->PrintEnvelope(cell("LAWNAM"), cell("LAWST1"), cell("LAWST2"), cell("LAWCTY"),
@@ -76,7 +76,7 @@ void frmHub::tmrPopupMenu_Timer() {
     } else if (command == QLatin1String("mnuPopPrintLabel")) {
         // The label printer reads the address itself, by its key bound as two numbers.
         const std::unique_ptr<LabelPrinter> printer = LabelPrinter::create(this);
-        printer->PrintLabels({LabelAddress{SelectedRegis, SelectedAddressNo}});
+        printer->PrintLabels({LabelAddress{SelectedRegis_, SelectedAddressNo_}});
     }
     popupCommand_.clear();
     tmrPopupMenu_->stop();

@@ -166,8 +166,8 @@ void frmHub::grd_DblClick() {
         return;
     PreparePopupMenu(row);
     if (mnuPopEdit_->isEnabled() && mnuPop_->isEnabled()) {
-        SelectedRegis = qint32(grd_->ValueMatrix(row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
-        SelectedAddressNo =
+        SelectedRegis_ = qint32(grd_->ValueMatrix(row, grd_->ColIndex(QStringLiteral("LAWRGS"))));
+        SelectedAddressNo_ =
             qint16(grd_->ValueMatrix(row, grd_->ColIndex(QStringLiteral("LAWNUM"))));
         QueuePopupCommand(mnuPopEdit_);
     }

@@ -67,6 +67,8 @@ public:
     QPushButton* cmdPrint() const { return cmdPrint_; }
     QPushButton* cmdExit() const { return cmdExit_; }
     VSFlexGrid* grd() const { return grd_; }
+    clsAS400Query* adoLAWADR() const { return adoLAWADR_; }
+    clsAS400Query* adoARYSEC() const { return adoARYSEC_; }
     QMenu* mnuPop() const { return mnuPop_; }
     QAction* mnuPopEdit() const { return mnuPopEdit_; }
     QAction* mnuPopUpdateRegis() const { return mnuPopUpdateRegis_; }
@@ -141,8 +143,8 @@ private:
     qint16 startTab_ = -1;
     bool loaded_ = false;
     bool canUpdate_ = false;
-    qint32 SelectedRegis = 0;
-    qint16 SelectedAddressNo = 0;
+    qint32 SelectedRegis_ = 0;
+    qint16 SelectedAddressNo_ = 0;
     int maxWidth_ = 0;
     int popupRow_ = -1;     // the row the pop-up menu was opened for
     QString popupCommand_;  // the pop-up command waiting to run

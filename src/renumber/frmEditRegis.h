@@ -60,6 +60,7 @@ public:
     ComboBox* cboAttorneys() const { return cboAttorneys_; }
     CheckBox* chkDeleteAttorney() const { return chkDeleteAttorney_; }
     QPushButton* cmdSave() const { return cmdSave_; }
+    clsAS400Query* adoMASTER() const { return adoMASTER_; }
     QPushButton* cmdExit() const { return cmdExit_; }
     ProgressBar* prgBar() const { return prgBar_; }
     MailSlot* mailslot() const { return mailslot_; }
