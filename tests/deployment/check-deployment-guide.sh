@@ -6,8 +6,8 @@
 #
 # Blocks fenced as ```sh run in order, each in a fresh bash that first reads ~/.profile (as a
 # clerk's login does); blocks fenced as ```text file=PATH or ```ini file=PATH are appended to PATH;
-# other blocks are not run. In every block `dbhost` stands for the test server and /srv/zanto for
-# a scratch folder; the passwords in ~/.pgpass are the test's own, and the roles' passwords are
+# other blocks are not run. In every block `dbhost` stands for the test server, /srv/zanto for
+# a scratch folder and /etc/zanto-attorney.conf for a scratch file; the passwords in ~/.pgpass are the test's own, and the roles' passwords are
 # asked for by psql and given on its standard input. For the guide's roles on the guide's database
 # the server is told to ask for passwords (a line of its pg_hba.conf, taken out again at the end),
 # so that ~/.pgpass is really what lets the programs in.
@@ -87,6 +87,10 @@ mkdir -p "$HOME" "$work/cwd" "$work/blocks"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME ZANTO_DATABASE ZANTO_SQL_TAB_DATABASE \
   PGPASSWORD PGPASSFILE PGHOST PGPORT PGUSER PGDATABASE PGSERVICE ODBCINI
 export PATH="$bindir:$PATH"
+# The PC's configuration file, which the program reads from /etc/zanto-attorney.conf, is one of
+# this test's own.
+export ZANTO_CONFIG="$work/etc/zanto-attorney.conf"
+mkdir -p "$work/etc"
 # unixODBC finds ~/.odbc.ini through the account's home, not $HOME.
 export ODBCINI="$HOME/.odbc.ini"
 export QT_QPA_PLATFORM=offscreen
@@ -126,7 +130,7 @@ ls "$work"/blocks/*.sh >/dev/null 2>&1 || fail "no sh blocks in $guide"
 
 substitute() {
   sed -e "s#@dbhost/court#@localhost/court?host=$sock#g" -e "s#/srv/zanto#$work/srv/zanto#g" \
-    -e "s#dbhost#$sock#g" "$1"
+    -e "s#/etc/zanto-attorney.conf#$ZANTO_CONFIG#g" -e "s#dbhost#$sock#g" "$1"
 }
 
 feed() {
