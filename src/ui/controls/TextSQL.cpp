@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 
 #include "InnerEntry.h"
-#include "core/condition/SqlCondition.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto {
@@ -19,6 +18,7 @@ TextSQL::TextSQL(QWidget* parent) : InputControl(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit_);
     addEntry(entry, entry);
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] { checked_.reset(); });
     connect(edit_, &QPlainTextEdit::textChanged, this, &TextSQL::Change);
 }
 
@@ -33,22 +33,29 @@ void TextSQL::setText(const QString& text) {
         edit_->setPlainText(text);
 }
 
+const SqlCondition& TextSQL::checked() const {
+    if (!checked_)
+        checked_.emplace(Text());
+    return *checked_;
+}
+
 QString TextSQL::WhereClause() const {
-    return SqlCondition(Text()).whereClause();
+    return checked().whereClause();
 }
 
 QString TextSQL::OrderByClause() const {
-    return SqlCondition(Text()).orderByClause();
+    return checked().orderByClause();
 }
 
 bool TextSQL::IsValid() {
-    const SqlCondition condition(Text());
-    if (condition.isValid())
+    if (checked().isValid())
         return true;
+    // A copy: the text may change while the box is open.
+    const QString error = checked().error();
     if (isEnabled())
         SetFocus();
-    MessageBox::show(window(), condition.error(), QStringLiteral("Error"),
-                     MessageBox::Buttons::OkOnly, MessageBox::Icon::None);
+    MessageBox::show(window(), error, QStringLiteral("Error"), MessageBox::Buttons::OkOnly,
+                     MessageBox::Icon::None);
     return false;
 }
 

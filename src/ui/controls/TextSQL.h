@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "InputControl.h"
+#include "core/condition/SqlCondition.h"
 
 class QPlainTextEdit;
 
@@ -12,7 +14,8 @@ namespace zanto {
 // library.table (settings library and table, e.g. "LEXLIB" and "LAWADR"), optionally followed
 // by an Order By part. WhereClause and OrderByClause are its two parts, split and checked as
 // SqlCondition describes. IsValid() tells the user what is wrong with a refused text (a message
-// box titled "Error", OK only), puts the focus into the box and returns false.
+// box titled "Error", OK only), puts the focus into the box and returns false. The text is
+// checked once until it changes: IsValid, WhereClause and OrderByClause of one search share it.
 //
 // Text is what was typed ("" when empty). Enter without Shift is left to the window (its
 // default button searches); Shift+Enter starts a new line; Tab moves on. Change is raised on
@@ -49,9 +52,13 @@ protected:
     bool entryKeyPress(QWidget* entry, QKeyEvent* event) override;
 
 private:
+    const SqlCondition& checked() const;
+
     QPlainTextEdit* edit_;
     QString library_;
     QString table_;
+    // The check of the current text; none when the text changed since.
+    mutable std::optional<SqlCondition> checked_;
 };
 
 }  // namespace zanto
