@@ -1,10 +1,14 @@
 #include "PgStatement.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "BindValue.h"
+#include "EngineText.h"
 #include "PgConnection.h"
 
 namespace zanto {
@@ -34,42 +38,29 @@ QByteArray doubleText(double d) {
     return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
-// A value in the text form its marker takes, whatever the type the server gave the marker.
-QByteArray textOf(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Bool:
-            // A boolean marker reads 1/0 as true/false; a number or a text keeps 1/0, as SQLite
-            // stores it.
-            return v.toBool() ? "1" : "0";
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            return QByteArray::number(v.toLongLong());
-        case QMetaType::UChar:
-        case QMetaType::UShort:
-        case QMetaType::UInt:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            return QByteArray::number(v.toULongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return doubleText(v.toDouble());
-        default:
-            return v.toString().toUtf8();
-    }
+template <typename Number>
+void decimalInto(Number n, std::string* out) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out->assign(digits, end);
 }
 
-double doubleOf(const QByteArray& text) {
-    if (text == "NaN")
-        return std::nan("");
-    if (text == "Infinity")
-        return HUGE_VAL;
-    if (text == "-Infinity")
-        return -HUGE_VAL;
-    return text.toDouble();
+// A whole number as the server writes it (int2, int4, int8, oid).
+qlonglong wholeNumberOf(const char* text) {
+    const bool negative = *text == '-';
+    if (negative || *text == '+')
+        ++text;
+    quint64 n = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        n = n * 10 + static_cast<quint64>(*text - '0');
+    return static_cast<qlonglong>(negative ? 0 - n : n);
+}
+
+// numeric, real, double precision; "NaN", "Infinity" and "-Infinity" included.
+double doubleOf(const char* text) {
+    double d = 0;
+    std::from_chars(text, text + std::strlen(text), d);
+    return d;
 }
 
 QByteArray bytesOf(const char* text) {
@@ -125,35 +116,98 @@ PgStatement::~PgStatement() {
     clear();
 }
 
-PGresult* PgStatement::run(const QVariantList& values, bool* stale) {
-    const int count = prepared_->markers;
-    std::vector<QByteArray> buffers(static_cast<size_t>(count));
-    std::vector<const char*> pointers(static_cast<size_t>(count), nullptr);
-    std::vector<int> lengths(static_cast<size_t>(count), 0);
-    std::vector<int> formats(static_cast<size_t>(count), 0);
-    for (int i = 0; i < count && i < values.size(); ++i) {
-        const QVariant v = bindableValue(values.at(i));
-        if (!v.isValid() || v.isNull())
+// Each value in the text form its marker takes, whatever the type the server gave the marker
+// (bytes in binary form), converted once from where the QVariant holds it.
+void PgStatement::bindValues(const QVariantList& values) {
+    const auto count = static_cast<size_t>(prepared_->markers);
+    texts_.resize(count);
+    pointers_.assign(count, nullptr);
+    lengths_.assign(count, 0);
+    formats_.assign(count, 0);
+    const size_t given = std::min(count, static_cast<size_t>(values.size()));
+    for (size_t i = 0; i < given; ++i) {
+        const QVariant& v = values.at(static_cast<qsizetype>(i));
+        std::string& text = texts_[i];
+        if (v.typeId() == QMetaType::QString) {
+            // A null text is the empty text (bindableValue).
+            utf8Into(heldValue<QString>(v), &text);
+            pointers_[i] = text.c_str();
             continue;
-        const auto at = static_cast<size_t>(i);
-        if (v.typeId() == QMetaType::QByteArray) {
-            buffers[at] = v.toByteArray();
-            formats[at] = 1;
-            lengths[at] = static_cast<int>(buffers[at].size());
-        } else {
-            buffers[at] = textOf(v);
         }
-        pointers[at] = buffers[at].constData();
+        if (v.isNull())
+            continue;  // NULL
+        switch (v.typeId()) {
+            case QMetaType::Int:
+                decimalInto(heldValue<int>(v), &text);
+                break;
+            case QMetaType::Short:
+                decimalInto(heldValue<short>(v), &text);
+                break;
+            case QMetaType::LongLong:
+                decimalInto(heldValue<qlonglong>(v), &text);
+                break;
+            case QMetaType::Bool:
+                // A boolean marker reads 1/0 as true/false; a number or a text keeps 1/0, as
+                // SQLite stores it.
+                text.assign(1, heldValue<bool>(v) ? '1' : '0');
+                break;
+            case QMetaType::Char:
+                decimalInto(static_cast<int>(heldValue<char>(v)), &text);
+                break;
+            case QMetaType::SChar:
+                decimalInto(static_cast<int>(heldValue<signed char>(v)), &text);
+                break;
+            case QMetaType::Long:
+                decimalInto(heldValue<long>(v), &text);
+                break;
+            case QMetaType::UChar:
+                decimalInto(static_cast<unsigned>(heldValue<uchar>(v)), &text);
+                break;
+            case QMetaType::UShort:
+                decimalInto(static_cast<unsigned>(heldValue<ushort>(v)), &text);
+                break;
+            case QMetaType::UInt:
+                decimalInto(heldValue<uint>(v), &text);
+                break;
+            case QMetaType::ULong:
+                decimalInto(heldValue<ulong>(v), &text);
+                break;
+            case QMetaType::ULongLong:
+                decimalInto(heldValue<qulonglong>(v), &text);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const QByteArray number = doubleText(v.toDouble());
+                text.assign(number.constData(), static_cast<size_t>(number.size()));
+                break;
+            }
+            case QMetaType::QByteArray: {
+                // The caller's bytes are sent as they are: they outlive the run.
+                const QByteArray& bytes = heldValue<QByteArray>(v);
+                pointers_[i] = bytes.constData();
+                lengths_[i] = static_cast<int>(bytes.size());
+                formats_[i] = 1;
+                continue;
+            }
+            default:
+                text = v.toString().toUtf8().toStdString();
+                break;
+        }
+        pointers_[i] = text.c_str();
     }
+}
+
+PGresult* PgStatement::run(bool* stale) {
+    const int count = prepared_->markers;
     PGconn* conn = connection_->handle();
     // An unnamed statement goes with its text and values in one round trip (Parse, Bind,
     // Execute, Sync), so a pooler that hands each transaction to another server session runs it
     // whole on one.
     PGresult* result = prepared_->name.isEmpty()
                            ? PQexecParams(conn, prepared_->numbered.constData(), count, nullptr,
-                                          pointers.data(), lengths.data(), formats.data(), 0)
+                                          pointers_.data(), lengths_.data(), formats_.data(), 0)
                            : PQexecPrepared(conn, prepared_->name.constData(), count,
-                                            pointers.data(), lengths.data(), formats.data(), 0);
+                                            pointers_.data(), lengths_.data(), formats_.data(), 0);
     *stale = isStale(result);
     return result;
 }
@@ -180,8 +234,9 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
         return false;
     }
 
+    bindValues(values);
     bool stale = false;
-    PGresult* result = run(values, &stale);
+    PGresult* result = run(&stale);
     if (stale) {
         connection_->forget(prepared_);
         // Outside a transaction the failed run left nothing behind, so it runs again on the
@@ -194,10 +249,11 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
             }
             prepared_ = std::move(again);
             PQclear(result);
-            result = run(values, &stale);
+            result = run(&stale);
         }
     }
-    if (isMissing(result)) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_FATAL_ERROR && isMissing(result)) {
         // Prepared on one server session and run on another: a pooler in transaction mode.
         PQclear(result);
         failure->number = 26000;
@@ -208,9 +264,8 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
         return false;
     }
 
-    const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        result_ = result;
+        hold(result);
         if (!prepared_->columnsKnown) {
             const int columns = PQnfields(result);
             for (int i = 0; i < columns; ++i)
@@ -239,32 +294,42 @@ bool PgStatement::isSelect() const {
     return select_;
 }
 
+void PgStatement::hold(PGresult* result) {
+    result_ = result;
+    rows_ = PQntuples(result);
+    columns_ = PQnfields(result);
+    types_.resize(static_cast<size_t>(columns_));
+    for (int c = 0; c < columns_; ++c)
+        types_[static_cast<size_t>(c)] = PQftype(result, c);
+}
+
 int PgStatement::rowCount() const {
-    return result_ ? PQntuples(result_) : 0;
+    return rows_;
 }
 
 QVariant PgStatement::value(int row, int column) const {
-    if (!result_ || row < 0 || column < 0 || row >= PQntuples(result_) ||
-        column >= PQnfields(result_) || PQgetisnull(result_, row, column))
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_)
         return {};
     const char* text = PQgetvalue(result_, row, column);
-    const int length = PQgetlength(result_, row, column);
-    switch (PQftype(result_, column)) {
+    // libpq gives SQL NULL as an empty value: only an empty one needs asking which it is.
+    if (!*text && PQgetisnull(result_, row, column))
+        return {};
+    switch (types_[static_cast<size_t>(column)]) {
         case kInt2:
         case kInt4:
         case kInt8:
         case kOid:
-            return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+            return QVariant(wholeNumberOf(text));
         case kNumeric:
         case kFloat4:
         case kFloat8:
-            return QVariant(doubleOf(QByteArray::fromRawData(text, length)));
+            return QVariant(doubleOf(text));
         case kBool:
-            return QVariant(length > 0 && text[0] == 't');
+            return QVariant(*text == 't');
         case kBytea:
             return QVariant(bytesOf(text));
         default:
-            return QVariant(QString::fromUtf8(text, length));
+            return QVariant(stringFromEngine(text, PQgetlength(result_, row, column)));
     }
 }
 
@@ -273,13 +338,15 @@ QStringList PgStatement::columnNames() const {
 }
 
 int PgStatement::rowsAffected() const {
-    return result_ ? QByteArray(PQcmdTuples(result_)).toInt() : 0;
+    return result_ ? static_cast<int>(wholeNumberOf(PQcmdTuples(result_))) : 0;
 }
 
 void PgStatement::clear() {
     if (result_)
         PQclear(result_);
     result_ = nullptr;
+    rows_ = 0;
+    columns_ = 0;
 }
 
 }  // namespace zanto

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PreparedStatement.h"
 
@@ -28,7 +30,8 @@ struct PgPrepared;
 //
 // Values read back by the column's type: whole numbers as qlonglong, numeric and floating point
 // as double, boolean as bool, bytea as QByteArray, everything else (char, varchar, text, date...)
-// as QString; SQL NULL as an invalid QVariant.
+// as QString; SQL NULL as an invalid QVariant. libpq's result is held as it came; a value becomes
+// a QVariant only when it is read.
 class PgStatement final : public PreparedStatement {
 public:
     PgStatement(PgConnection* connection, std::shared_ptr<PgPrepared> prepared);
@@ -45,16 +48,28 @@ public:
     void clear() override;
 
 private:
-    // Runs the prepared statement once; *stale when the server no longer has it in a usable
-    // form (and nothing of it ran).
-    PGresult* run(const QVariantList& values, bool* stale);
+    // The values in the form each marker takes (bindValues), then one run of the prepared
+    // statement; *stale when the server no longer has it in a usable form (and nothing of it
+    // ran).
+    void bindValues(const QVariantList& values);
+    PGresult* run(bool* stale);
+    void hold(PGresult* result);
 
     PgConnection* connection_;
     std::weak_ptr<void> alive_;
     bool select_ = false;
     std::shared_ptr<PgPrepared> prepared_;
     QString text_;
+    // The values of the last run, as sent; their room is reused from run to run.
+    std::vector<std::string> texts_;
+    std::vector<const char*> pointers_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+    // The result of the last run, and what every read of it needs, asked of it once.
     PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<Oid> types_;
 };
 
 }  // namespace zanto

@@ -19,8 +19,10 @@ namespace zanto {
 // ("Fetch First n Rows Only").
 //
 // On SQLite it runs straight on the connection's handle (Qt's driver rebuilds the whole row
-// description on every run and converts every column of every row), on PostgreSQL through libpq's
-// extended protocol (PgStatement); ODBC runs through Qt SQL.
+// description on every run and converts every column of every row) on a statement the
+// connection compiled once for its text (SqliteStatement), on PostgreSQL through libpq's extended
+// protocol on a statement prepared once per connection (PgStatement); ODBC runs through Qt SQL.
+// Values are made into QVariants only when read.
 class PreparedStatement {
 public:
     using Failure = DatabaseFailure;
@@ -53,8 +55,8 @@ public:
     virtual void setHeldLimit(size_t bytes) { Q_UNUSED(bytes); }
 };
 
-// Finalizes every statement prepared on the SQLite handles, so that a connection can close;
-// the statements are inert afterwards.
+// Finalizes every statement compiled on the SQLite handles, kept or held, so that a connection
+// can close; the statements fail from then on.
 void finalizeSqliteStatements();
 
 }  // namespace zanto

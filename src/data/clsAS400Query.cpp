@@ -1,5 +1,7 @@
 #include "clsAS400Query.h"
 
+#include <algorithm>
+
 #include "Database.h"
 #include "ErrorPresenter.h"
 #include "PgConnection.h"
@@ -105,26 +107,75 @@ void clsAS400Query::setSQL(const QString& statement) {
     sql_ = statement;
 }
 
+bool clsAS400Query::holds(const Kept& kept) const {
+    return kept.readOnly == readOnly_ && (sql_.isSharedWith(kept.text) || sql_ == kept.text);
+}
+
+void clsAS400Query::select(Kept* kept) {
+    current_ = kept;
+    query_ = kept->statement.get();
+    kept->lastUse = ++useClock_;
+}
+
+void clsAS400Query::discardCurrent() {
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(),
+                     [this](const std::unique_ptr<Kept>& k) { return k.get() == current_; });
+    if (found != kept_.end())
+        kept_.erase(found);
+    current_ = nullptr;
+    query_ = nullptr;
+}
+
+void clsAS400Query::discardAll() {
+    kept_.clear();
+    current_ = nullptr;
+    query_ = nullptr;
+}
+
 bool clsAS400Query::prepare(PreparedStatement::Failure* failure) {
-    // The statement run last, on the same connection, is run again as it was prepared; its text
+    // A statement run before on the same connection is run again as it was prepared; its text
     // is neither translated nor looked up again.
     const quint64 generation = Database::generation();
-    if (query_ && generation_ == generation && preparedReadOnly_ == readOnly_ &&
-        (sql_.isSharedWith(preparedText_) || sql_ == preparedText_))
+    if (generation != generation_) {
+        discardAll();
+        generation_ = generation;
+    }
+    if (current_ && holds(*current_)) {
+        current_->lastUse = ++useClock_;
         return true;
-    query_.reset();
-    preparedText_.clear();
+    }
+    for (const std::unique_ptr<Kept>& kept : kept_) {
+        if (holds(*kept)) {
+            select(kept.get());
+            return true;
+        }
+    }
     const QString translated = SqlTranslator::translate(sql_, Database::dialect());
-    query_ = PreparedStatement::prepare(
+    std::unique_ptr<PreparedStatement> statement = PreparedStatement::prepare(
         translated, failure,
         readOnly_ ? PreparedStatement::For::Reading : PreparedStatement::For::Service);
-    if (!query_)
+    // Opening the connection may have made a new one: what was kept belongs to the old one.
+    if (Database::generation() != generation_) {
+        discardAll();
+        generation_ = Database::generation();
+    }
+    current_ = nullptr;
+    query_ = nullptr;
+    if (!statement)
         return false;
-    generation_ = Database::generation();
-    preparedText_ = sql_;
-    preparedReadOnly_ = readOnly_;
-    columnsIndexed_ = false;
-    columns_.clear();
+    if (kept_.size() >= kKeptStatements)
+        kept_.erase(
+            std::min_element(kept_.begin(), kept_.end(),
+                             [](const std::unique_ptr<Kept>& a, const std::unique_ptr<Kept>& b) {
+                                 return a->lastUse < b->lastUse;
+                             }));
+    auto kept = std::make_unique<Kept>();
+    kept->text = sql_;
+    kept->readOnly = readOnly_;
+    kept->statement = std::move(statement);
+    select(kept.get());
+    kept_.push_back(std::move(kept));
     return true;
 }
 
@@ -144,7 +195,7 @@ bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failu
     bool ran;
     if (sqlite3* handle =
             readOnly_ && Database::settings().backend == ConnectionSettings::Backend::Sqlite
-                ? SqliteEngine::handle(Database::connection())
+                ? Database::sqliteHandle()
                 : nullptr) {
         SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
         query_->setHeldLimit(kReadOnlyHeldLimit);
@@ -154,8 +205,7 @@ bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failu
         ran = query_->exec(Params, failure);
     }
     if (!ran) {
-        // A failed statement is prepared afresh next time; some engines keep it unusable.
-        query_.reset();
+        discardCurrent();
         return false;
     }
     return true;
@@ -168,6 +218,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     if (!statement.isEmpty())
         sql_ = statement;
     row_ = 0;
+    rows_ = 0;
     if (query_)
         query_->clear();
     if (sql_.isEmpty())
@@ -228,54 +279,51 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
     }
     errorNumber_ = 0;
     errorText_.clear();
+    current_->columnsChecked = false;
     if (query_->isSelect()) {
-        if (EOF())
-            return 0;
-        if (!columnsIndexed_)
-            indexColumns();
-        return 1;
+        rows_ = query_->rowCount();
+        return rows_ > 0 ? 1 : 0;
     }
     const int affected = query_->rowsAffected();
     return affected < 0 ? 0 : affected;
 }
 
-void clsAS400Query::indexColumns() {
-    columns_.clear();
-    const QStringList names = query_->columnNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        // Of two columns with one name the first wins.
-        if (!columns_.contains(name))
-            columns_.insert(name, i);
-        const QString upper = name.toUpper();
-        if (!columns_.contains(upper))
-            columns_.insert(upper, i);
+int clsAS400Query::fieldIndex(const QString& Name) const {
+    if (!current_)
+        return -1;
+    if (!current_->columnsChecked) {
+        // The names stay the same from run to run unless a table changed its columns.
+        current_->columns.follow(query_->columnNames());
+        current_->columnsChecked = true;
     }
-    columnsIndexed_ = true;
+    return current_->columns.placeOf(Name);
+}
+
+QVariant clsAS400Query::fieldAt(int column) const {
+    if (row_ >= rows_ || column < 0)
+        return {};
+    return query_->value(row_, column);
 }
 
 QVariant clsAS400Query::FieldValue(const QString& Name) const {
-    if (EOF())
+    if (row_ >= rows_)
         return {};
-    auto it = columns_.constFind(Name);
-    if (it == columns_.constEnd())
-        it = columns_.constFind(Name.toUpper());
-    if (it == columns_.constEnd())
-        return {};
-    return query_->value(row_, it.value());
+    const int column = fieldIndex(Name);
+    return column < 0 ? QVariant() : query_->value(row_, column);
 }
 
 void clsAS400Query::MoveNext() {
-    if (!EOF())
+    if (row_ < rows_)
         ++row_;
 }
 
 bool clsAS400Query::EOF() const {
-    return !query_ || row_ >= query_->rowCount();
+    return row_ >= rows_;
 }
 
 void clsAS400Query::CloseQuery() {
     row_ = 0;
+    rows_ = 0;
     if (query_)
         query_->clear();
 }

@@ -7,7 +7,9 @@
 #include <QVariantList>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "ColumnPlaces.h"
 #include "PreparedStatement.h"
 
 // The service's end-of-result member is called EOF, which <cstdio> defines as a macro. Code that
@@ -21,6 +23,10 @@ namespace zanto {
 // The database service: holds one statement and its open result. All objects share the
 // thread's connection (Database), which opens on first use, so a new object is ready for use.
 // Statements are written for DB2 for i and translated for the engine behind the connection.
+//
+// An object keeps the last few statements it ran prepared, by text, so that one that runs
+// several texts in turn (the editor's save and its name cascade, the hub switching searches)
+// prepares each once; the engines keep them per connection too, for the next object.
 class clsAS400Query : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString SQL READ SQL WRITE setSQL)
@@ -54,6 +60,11 @@ public:
     bool EOF() const;
     // The value of a column (name or alias, any case) of the current row; invalid when none.
     QVariant FieldValue(const QString& Name) const;
+    // For callers that walk many rows: the place of a column (name or alias, any case) in the
+    // rows of the last statement run, -1 when it has none; and the value at that place in the
+    // current row (invalid when none). A place holds until the next Execute.
+    int fieldIndex(const QString& Name) const;
+    QVariant fieldAt(int column) const;
     void MoveNext();
     void CloseQuery();
     // Shows the last error to the user, owned by the given window.
@@ -82,27 +93,45 @@ signals:
     void Error(qint32& ErrNumber, QString& ErrDescription);
 
 private:
+    // A statement the object ran, kept prepared.
+    struct Kept {
+        // The statement as written.
+        QString text;
+        // Prepared for a read-only run (on PostgreSQL possibly on a connection of its own).
+        bool readOnly = false;
+        std::unique_ptr<PreparedStatement> statement;
+        // The columns' places by name, checked against the statement's names when first asked
+        // for after a run.
+        ColumnPlaces columns;
+        bool columnsChecked = false;
+        quint64 lastUse = 0;
+    };
+    static constexpr size_t kKeptStatements = 8;
+
     bool prepare(PreparedStatement::Failure* failure);
     // Prepares and runs the statement once (on PostgreSQL a read-only one in its READ ONLY
     // transaction); false with *failure when it failed.
     bool runOnce(const QVariantList& Params, PreparedStatement::Failure* failure);
     void fail(qint32 number, const QString& text);
-    void indexColumns();
+    bool holds(const Kept& kept) const;
+    void select(Kept* kept);
+    // The current statement failed: some engines keep it unusable, so it is prepared afresh.
+    void discardCurrent();
+    void discardAll();
 
     QString sql_;
     bool prepared_ = false;
     bool readOnly_ = false;
-    std::unique_ptr<PreparedStatement> query_;
-    // The statement, as written, that query_ holds prepared.
-    QString preparedText_;
-    // Whether query_ was prepared for a read-only run (on PostgreSQL possibly on a connection
-    // of its own).
-    bool preparedReadOnly_ = false;
+    std::vector<std::unique_ptr<Kept>> kept_;
+    // The statement run last, and its prepared form.
+    Kept* current_ = nullptr;
+    PreparedStatement* query_ = nullptr;
+    quint64 useClock_ = 0;
+    // The connection the kept statements were prepared on (Database::generation()).
     quint64 generation_ = 0;
-    // The current row among those the statement holds; past the last one is EOF.
+    // The current row among the rows_ the statement holds; past the last one is EOF.
     int row_ = 0;
-    bool columnsIndexed_ = false;
-    QHash<QString, int> columns_;
+    int rows_ = 0;
     qint32 errorNumber_ = 0;
     QString errorText_;
 };

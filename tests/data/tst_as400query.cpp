@@ -2,17 +2,21 @@
 // transactions on the shared connection and the statement-failure hook.
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <memory>
 
 #include "TestDatabase.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/ErrorPresenter.h"
+#include "data/PgConnection.h"
+#include "data/SqliteStatementCache.h"
 #include "data/clsAS400Query.h"
 
 using namespace zanto;
@@ -60,6 +64,37 @@ int countRows(const QString& table) {
     return TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table))
         .value(0)
         .toInt();
+}
+
+// How many statements the engine has been given to prepare so far: compiled on SQLite, sent to
+// the server on PostgreSQL.
+qint64 preparesSoFar() {
+    if (currentEngine() == Engine::PostgreSql)
+        return Database::postgres()->preparesSent();
+    return SqliteStatementCache::compiles();
+}
+
+// The statements the connection keeps prepared, and its bound on them.
+int statementsKept() {
+    if (currentEngine() == Engine::PostgreSql)
+        return Database::postgres()->cachedStatementCount();
+    return SqliteStatementCache::cachedCount();
+}
+int keptStatementLimit() {
+    if (currentEngine() == Engine::PostgreSql)
+        return Database::postgres()->statementCacheLimit();
+    return SqliteStatementCache::limit();
+}
+void limitKeptStatements(int limit) {
+    if (currentEngine() == Engine::PostgreSql)
+        Database::postgres()->setStatementCacheLimit(limit);
+    else
+        SqliteStatementCache::setLimit(limit);
+}
+
+int countOf(clsAS400Query& q, const QString& statement, const QVariantList& values) {
+    q.Execute(statement, values);
+    return q.FieldValue(QStringLiteral("RCDCNT")).toInt();
 }
 
 }  // namespace
@@ -676,6 +711,298 @@ private slots:
                            "current_database() AND pid <> pg_backend_pid()"));
         QVERIFY(sessions.next());
         QCOMPARE(sessions.value(0).toInt(), 1);
+    }
+
+    // The editor's save runs its updates through one object, the hub its searches, each window
+    // many objects over its life: each text is prepared once, and every run binds its own
+    // values.
+    void textsRunInTurnArePreparedOnce_data() {
+        QTest::addColumn<bool>("oneObject");
+        QTest::newRow("one object running three texts in turn") << true;
+        QTest::newRow("a new object for every run") << false;
+    }
+    void textsRunInTurnArePreparedOnce() {
+        QFETCH(bool, oneObject);
+        const QString name =
+            QStringLiteral("Select LAWNAM From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?");
+        const QString rename = QStringLiteral("Update LEXLIB.LAWADR Set LAWFRM=? Where LAWRGS=?");
+        const QString count =
+            QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWFRM=?");
+        const QStringList names{"ADAMS, AMY", "BAKER, BOB", "CRUZ, CAL"};
+        auto held = std::make_unique<clsAS400Query>();
+        qint64 afterFirstRound = 0;
+        for (int round = 0; round < 4; ++round) {
+            if (!oneObject)
+                held = std::make_unique<clsAS400Query>();
+            clsAS400Query& q = *held;
+            const int regis = round % 3 + 1;
+            const QString firm = QStringLiteral("FIRM %1").arg(round);
+            QCOMPARE(q.Execute(name, {regis, qint16(1)}), 1);
+            QCOMPARE(q.FieldValue(QStringLiteral("LAWNAM")).toString(), names.at(regis - 1));
+            QCOMPARE(q.Execute(rename, {firm, regis}), regis == 1 ? 2 : 1);
+            QCOMPARE(countOf(q, count, {firm}), regis == 1 ? 2 : 1);
+            QCOMPARE(countOf(q, count, {QStringLiteral("FIRM %1").arg(round - 3)}), 0);
+            if (round == 0)
+                afterFirstRound = preparesSoFar();
+        }
+        QCOMPARE(preparesSoFar(), afterFirstRound);
+    }
+
+    // Objects running one text share its prepared statement; no run may see the values of
+    // another run, of its own object or another's.
+    void sharedStatementRunsOnlyWithItsOwnValues_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("first");
+        QTest::addColumn<int>("firstCount");
+        QTest::addColumn<QVariantList>("second");
+        QTest::addColumn<int>("secondCount");
+        const QString either = QStringLiteral(
+            "Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWRGS=? Or LAWNAM=?");
+        const QString like =
+            QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWNAM Like ?");
+        QTest::newRow("markers left without a value are NULL")
+            << either << QVariantList{1, QStringLiteral("BAKER, BOB")} << 3 << QVariantList{1} << 2;
+        QTest::newRow("no values after two")
+            << either << QVariantList{1, QStringLiteral("BAKER, BOB")} << 3 << QVariantList{} << 0;
+        QTest::newRow("a shorter text after a longer one")
+            << like << QVariantList{QStringLiteral("CRUZ, CAL")} << 1
+            << QVariantList{QStringLiteral("CRUZ")} << 0;
+        QTest::newRow("an ASCII text after a longer one that is not")
+            << like << QVariantList{QStringLiteral("B\u00c4KER, B\u00d6B%")} << 0
+            << QVariantList{QStringLiteral("BAKER%")} << 1;
+        QTest::newRow("a number where a text was")
+            << either << QVariantList{1, QStringLiteral("CRUZ, CAL")} << 3 << QVariantList{2, 1}
+            << 1;
+    }
+    void sharedStatementRunsOnlyWithItsOwnValues() {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, first);
+        QFETCH(int, firstCount);
+        QFETCH(QVariantList, second);
+        QFETCH(int, secondCount);
+        clsAS400Query a;
+        clsAS400Query b;
+        QCOMPARE(countOf(a, statement, first), firstCount);
+        QCOMPARE(countOf(b, statement, second), secondCount);
+        QCOMPARE(countOf(a, statement, second), secondCount);
+        QCOMPARE(countOf(b, statement, first), firstCount);
+    }
+
+    // Rows are held by the object that ran the statement: later runs of the same text by other
+    // objects, writes to those rows and a closed connection leave them as they were read.
+    void heldRowsOutliveTheStatementsLaterRuns() {
+        const QString select = QStringLiteral(
+            "Select LAWRGS, LAWNUM, LAWNAM From LEXLIB.LAWADR Where LAWRGS=? Order By LAWNUM");
+        clsAS400Query kept;
+        clsAS400Query other;
+        QCOMPARE(kept.Execute(select, {1}), 1);
+        QCOMPARE(other.Execute(select, {3}), 1);
+        QCOMPARE(other.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWNAM=? Where LAWRGS=?"),
+                               {QStringLiteral("ZEBRA, ZOE"), 1}),
+                 2);
+        QCOMPARE(other.Execute(select, {1}), 1);
+        QCOMPARE(other.FieldValue(QStringLiteral("LAWNAM")).toString(),
+                 QStringLiteral("ZEBRA, ZOE"));
+        Database::close();
+        QStringList seen;
+        for (; !kept.EOF(); kept.MoveNext())
+            seen << kept.FieldValue(QStringLiteral("LAWNUM")).toString() + QLatin1Char(' ') +
+                        kept.FieldValue(QStringLiteral("LAWNAM")).toString();
+        QCOMPARE(seen, (QStringList{"1 ADAMS, AMY", "2 ADAMS, AMY"}));
+        QCOMPARE(kept.Execute(select, {1}), 1);
+        QCOMPARE(kept.FieldValue(QStringLiteral("LAWNAM")).toString(),
+                 QStringLiteral("ZEBRA, ZOE"));
+    }
+
+    // More texts than the connection keeps: it never keeps more than its bound, and a statement
+    // that lost its place runs on, prepared again when need be.
+    void keptStatementsStayWithinTheirBound() {
+        const int limit = keptStatementLimit();
+        limitKeptStatements(3);
+        clsAS400Query steady;
+        const QString first =
+            QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWRGS=?");
+        QCOMPARE(countOf(steady, first, {1}), 2);
+        for (int i = 0; i < 10; ++i) {
+            const QString text = QStringLiteral(
+                                     "Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWRGS<>?"
+                                     " And %1=%1")
+                                     .arg(i);
+            clsAS400Query q;
+            QCOMPARE(countOf(q, text, {1}), 2);
+            QCOMPARE(countOf(steady, text, {2}), 3);
+            QVERIFY2(statementsKept() <= 3, qPrintable(QString::number(statementsKept())));
+        }
+        QCOMPARE(countOf(steady, first, {3}), 1);
+        QCOMPARE(countOf(steady, first, {1}), 2);
+        limitKeptStatements(limit);
+        QVERIFY(statementsKept() <= limit);
+    }
+
+    // A statement that failed is prepared afresh (SQLite: compiled again) and then runs.
+    void failedStatementIsPreparedAfresh() {
+        clsAS400Query q;
+        ErrorLog log;
+        log.attach(q);
+        const QString insert =
+            QStringLiteral("Insert Into LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) Values (?,?,?)");
+        QCOMPARE(q.Execute(insert, {4, 1, QStringLiteral("DIAZ, DEE")}), 1);
+        const qint64 before = preparesSoFar();
+        QCOMPARE(q.Execute(insert, {4, 1, QStringLiteral("DIAZ, DEE")}), 0);
+        QVERIFY(q.lastErrorIsKeyViolation());
+        QCOMPARE(q.Execute(insert, {4, 2, QStringLiteral("DIAZ, DEE")}), 1);
+        if (currentEngine() == Engine::Sqlite)
+            QCOMPARE(preparesSoFar(), before + 1);
+        QCOMPARE(log.numbers.size(), 1);
+        QCOMPARE(countRows(QStringLiteral("LAWADR")), 6);
+    }
+
+    // Closing the connection finalizes every statement, also those objects still keep; they are
+    // prepared again on the next connection.
+    void closingTheConnectionReleasesKeptStatements() {
+        clsAS400Query a;
+        clsAS400Query b;
+        const QString byNumber =
+            QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWRGS=?");
+        const QString byName =
+            QStringLiteral("Select Count(*) As RCDCNT From LEXLIB.LAWADR Where LAWNAM=?");
+        QCOMPARE(countOf(a, byNumber, {1}), 2);
+        QCOMPARE(countOf(a, byName, {QStringLiteral("CRUZ, CAL")}), 1);
+        QCOMPARE(countOf(b, byNumber, {2}), 1);
+        Database::close();
+        QCOMPARE(SqliteStatementCache::unfinalizedCount(), 0);
+        QCOMPARE(countOf(a, byNumber, {3}), 1);
+        QCOMPARE(countOf(a, byName, {QStringLiteral("ADAMS, AMY")}), 2);
+        QCOMPARE(countOf(b, byName, {QStringLiteral("BAKER, BOB")}), 1);
+    }
+
+    // Callers that walk many rows find a column's place once and read by it; the place answers
+    // to the name in any case and to an alias, and follows the object's next statement.
+    void fieldsReadByPlace() {
+        clsAS400Query q;
+        q.Execute(QStringLiteral("Select LAWNAM, LAWRGS As REGIS From LEXLIB.LAWADR Where "
+                                 "LAWNUM=? Order By LAWRGS"),
+                  {1});
+        const int name = q.fieldIndex(QStringLiteral("LAWNAM"));
+        QCOMPARE(name, 0);
+        QCOMPARE(q.fieldIndex(QStringLiteral("lawnam")), 0);
+        QCOMPARE(q.fieldIndex(QStringLiteral("Regis")), 1);
+        QCOMPARE(q.fieldIndex(QStringLiteral("LAWRGS")), -1);
+        QVERIFY(!q.fieldAt(-1).isValid());
+        QVERIFY(!q.fieldAt(2).isValid());
+        QStringList rows;
+        for (; !q.EOF(); q.MoveNext()) {
+            QCOMPARE(q.fieldAt(name), q.FieldValue(QStringLiteral("LAWNAM")));
+            rows << q.fieldAt(1).toString() + QLatin1Char(' ') + q.fieldAt(name).toString();
+        }
+        QCOMPARE(rows, (QStringList{"1 ADAMS, AMY", "2 BAKER, BOB", "3 CRUZ, CAL"}));
+        QVERIFY(!q.fieldAt(name).isValid());
+
+        q.Execute(QStringLiteral("Select LAWNUM, LAWNAM From LEXLIB.LAWADR Where LAWRGS=? Order "
+                                 "By LAWNUM"),
+                  {1});
+        QCOMPARE(q.fieldIndex(QStringLiteral("LAWNAM")), 1);
+        QCOMPARE(q.fieldAt(q.fieldIndex(QStringLiteral("LAWNUM"))).toInt(), 1);
+    }
+
+    // A name asked for by the same text again and again, and by other texts of the same name,
+    // finds its column every time, also after the statement gained a column (db init widening
+    // an older court's table while a window keeps the statement).
+    void keptStatementFollowsItsTable() {
+        QVERIFY(TestDatabase::exec(QStringLiteral("Create Table LEXLIB.ZTSHAPE (A integer)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("Insert Into LEXLIB.ZTSHAPE (A) Values (5)")));
+        clsAS400Query q;
+        const QString all = QStringLiteral("Select * From LEXLIB.ZTSHAPE");
+        const QString a = QStringLiteral("A");
+        QCOMPARE(q.Execute(all), 1);
+        QCOMPARE(q.FieldValue(a).toInt(), 5);
+        QCOMPARE(q.FieldValue(QString(QLatin1String("a"))).toInt(), 5);
+        QVERIFY(!q.FieldValue(QStringLiteral("B")).isValid());
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("Alter Table LEXLIB.ZTSHAPE Add Column B integer Default 7")));
+        QCOMPARE(q.Execute(all), 1);
+        QCOMPARE(q.FieldValue(a).toInt(), 5);
+        QCOMPARE(q.FieldValue(QStringLiteral("B")).toInt(), 7);
+        QCOMPARE(q.fieldIndex(QStringLiteral("b")), 1);
+        q.CloseQuery();
+        QVERIFY(TestDatabase::exec(QStringLiteral("Drop Table LEXLIB.ZTSHAPE")));
+    }
+
+    // Text comes back as it was written, whatever its characters and length, by name and by
+    // place.
+    void textsReadBackAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString(QLatin1String(""));
+        QTest::newRow("one letter") << QStringLiteral("A");
+        QTest::newRow("eight letters") << QStringLiteral("ABCDEFGH");
+        QTest::newRow("ASCII name") << QStringLiteral("O'CONNOR, BENJAMIN Z");
+        QTest::newRow("accents at the start") << QStringLiteral("\u00c4RLIG, J\u00d6RG");
+        QTest::newRow("accent past sixteen bytes")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ, \u00c9MILE");
+        QTest::newRow("outside the first plane") << QStringLiteral("SMITH \U0001F600");
+        QTest::newRow("thirty-five letters") << QString(35, QLatin1Char('Z'));
+    }
+    void textsReadBackAsWritten() {
+        QFETCH(QString, text);
+        clsAS400Query q;
+        QCOMPARE(q.Execute(QStringLiteral("Update LEXLIB.LAWADR Set LAWNAM=? Where LAWRGS=?"),
+                           {text, 2}),
+                 1);
+        QCOMPARE(q.Execute(QStringLiteral("Select LAWRGS, LAWNAM From LEXLIB.LAWADR Where "
+                                          "LAWRGS=? Order By LAWNUM"),
+                           {2}),
+                 1);
+        const QVariant byName = q.FieldValue(QStringLiteral("LAWNAM"));
+        QCOMPARE(byName.typeId(), QMetaType::QString);
+        QCOMPARE(byName.toString(), text);
+        QCOMPARE(q.fieldAt(q.fieldIndex(QStringLiteral("LAWNAM"))).toString(), text);
+    }
+
+    // On SQLite each value is bound in SQLite's own type, as its QVariant holds it.
+    void valuesReachSqliteInItsOwnTypes_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("16-bit") << QVariant(qint16(-12)) << "integer"
+                                << "-12";
+        QTest::newRow("32-bit") << QVariant(qint32(123456789)) << "integer"
+                                << "123456789";
+        QTest::newRow("64-bit") << QVariant(qint64(9007199254740993)) << "integer"
+                                << "9007199254740993";
+        QTest::newRow("unsigned 32-bit") << QVariant(quint32(4294967295u)) << "integer"
+                                         << "4294967295";
+        QTest::newRow("boolean") << QVariant(true) << "integer"
+                                 << "1";
+        QTest::newRow("double") << QVariant(2.5) << "real"
+                                << "2.5";
+        QTest::newRow("text") << QVariant(QStringLiteral("05122024")) << "text"
+                              << "05122024";
+        QTest::newRow("null text is the empty text") << QVariant(QString()) << "text"
+                                                     << "";
+        QTest::newRow("no value") << QVariant() << "null"
+                                  << "";
+        QTest::newRow("a number without its value")
+            << QVariant(QMetaType::fromType<int>()) << "null"
+            << "";
+        QTest::newRow("bytes") << QVariant(QByteArray("ab")) << "blob"
+                               << "ab";
+        QTest::newRow("a date, as its text") << QVariant(QDate(2024, 5, 12)) << "text"
+                                             << "2024-05-12";
+    }
+    void valuesReachSqliteInItsOwnTypes() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("SQLite's storage classes");
+        QFETCH(QVariant, value);
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        clsAS400Query q;
+        q.setPrepared(true);
+        QCOMPARE(q.Execute(QStringLiteral("Select typeof(?) As T, Coalesce(Cast(? As Text), '') "
+                                          "As V"),
+                           {value, value}),
+                 1);
+        QCOMPARE(q.FieldValue(QStringLiteral("T")).toString(), type);
+        QCOMPARE(q.FieldValue(QStringLiteral("V")).toString(), stored);
     }
 
     void statementsSurviveAReconnect() {

@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <limits>
 
 #include "TestDatabase.h"
 #include "data/ConnectionSettings.h"
@@ -321,6 +322,77 @@ private slots:
                                     .arg(described(actual), described(expected.at(c)))));
         }
         QVERIFY2(db_.command("ROLLBACK", &f), qPrintable(f.text));
+    }
+
+    // Values read in place from libpq's result, by the column's type: numbers parsed as they
+    // stand at their extremes, SQL NULL told from an empty text, text decoded as UTF-8.
+    void valuesReadByTheirType_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("smallest smallint") << "(-32768)::smallint" << QVariant(qlonglong(-32768));
+        QTest::newRow("largest integer") << "2147483647" << QVariant(qlonglong(2147483647));
+        QTest::newRow("smallest bigint") << "(-9223372036854775807 - 1)::bigint"
+                                         << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("largest bigint")
+            << "9223372036854775807::bigint" << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("zero") << "0" << QVariant(qlonglong(0));
+        QTest::newRow("money") << "12.25::numeric(9,2)" << QVariant(12.25);
+        QTest::newRow("negative fraction") << "-0.5::float8" << QVariant(-0.5);
+        QTest::newRow("a large double") << "1e300::float8" << QVariant(1e300);
+        QTest::newRow("infinity") << "'Infinity'::float8"
+                                  << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("empty text") << "''::text" << QVariant(QString(QLatin1String("")));
+        QTest::newRow("null text") << "NULL::text" << QVariant();
+        QTest::newRow("null number") << "NULL::integer" << QVariant();
+        QTest::newRow("blank-padded code") << "'P'::char(2)" << QVariant(QStringLiteral("P "));
+        QTest::newRow("accented text")
+            << "'M\u00fcller, J\u00f6rg'" << QVariant(QStringLiteral("M\u00fcller, J\u00f6rg"));
+        QTest::newRow("long ASCII text")
+            << "repeat('AB', 40)" << QVariant(QString(QStringLiteral("AB")).repeated(40));
+        QTest::newRow("false") << "false" << QVariant(false);
+    }
+    void valuesReadByTheirType() {
+        QFETCH(QString, expression);
+        QFETCH(QVariant, expected);
+        Failure f;
+        auto s = db_.prepare(QStringLiteral("Select %1, 1").arg(expression), &f);
+        QVERIFY2(s, qPrintable(f.text));
+        QVERIFY2(s->exec({}, &f), qPrintable(f.text));
+        QCOMPARE(s->rowCount(), 1);
+        const QVariant actual = s->value(0, 0);
+        QVERIFY2(
+            actual.typeId() == expected.typeId() && actual == expected,
+            qPrintable(
+                QStringLiteral("%1, expected %2").arg(described(actual), described(expected))));
+        QCOMPARE(s->value(0, 1), QVariant(qlonglong(1)));
+        QVERIFY(!s->value(0, 2).isValid());
+        QVERIFY(!s->value(1, 0).isValid());
+    }
+
+    // A statement run again and again with texts of every length, numbers and nothing: each run
+    // sends its own values, never what is left of an earlier run's.
+    void boundValuesNeverKeepAnEarlierRuns() {
+        Failure f;
+        auto s = db_.prepare(QStringLiteral("Select ?::text, ?::text"), &f);
+        QVERIFY2(s, qPrintable(f.text));
+        const QList<QPair<QVariantList, QStringList>> runs = {
+            {{QStringLiteral("A LONG NAME, FIRST"), 123456789},
+             {"A LONG NAME, FIRST", "123456789"}},
+            {{QStringLiteral("AB"), 7}, {"AB", "7"}},
+            {{QStringLiteral("\u00c4B"), -7}, {"\u00c4B", "-7"}},
+            {{QString(), QVariant()}, {"", "<null>"}},
+            {{QStringLiteral("CD")}, {"CD", "<null>"}},
+            {{}, {"<null>", "<null>"}},
+            {{true, 2.5}, {"1", "2.5"}},
+        };
+        for (const auto& [values, expected] : runs) {
+            QVERIFY2(s->exec(values, &f), qPrintable(f.text));
+            QStringList seen;
+            for (int c = 0; c < 2; ++c)
+                seen << (s->value(0, c).isValid() ? s->value(0, c).toString()
+                                                  : QStringLiteral("<null>"));
+            QCOMPARE(seen, expected);
+        }
     }
 
     // A whole double compared with an integer column is taken as an integer, so the column's
