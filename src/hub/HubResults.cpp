@@ -94,12 +94,16 @@ void frmHub::LoadResults(const QString& Statement, const QVariantList& Parameter
     if (!adoLAWADR_->SQL().isEmpty() && !adoLAWADR_->EOF()) {
         int count = 0;
         int limit = 100;
-        const auto text = [this](const char* name) {
-            return adoLAWADR_->FieldValue(QLatin1String(name)).toString();
+        // Each column is found by its name once per search; the rows are read by place.
+        QHash<const char*, int> places;
+        const auto field = [this, &places](const char* name) {
+            auto place = places.constFind(name);
+            if (place == places.constEnd())
+                place = places.insert(name, adoLAWADR_->fieldIndex(QLatin1String(name)));
+            return adoLAWADR_->fieldAt(place.value());
         };
-        const auto number = [this](const char* name) {
-            return adoLAWADR_->FieldValue(QLatin1String(name)).toLongLong();
-        };
+        const auto text = [&field](const char* name) { return field(name).toString(); };
+        const auto number = [&field](const char* name) { return field(name).toLongLong(); };
         const int emailCol = grd_->ColIndex(QStringLiteral("LAWEML"));
         while (!adoLAWADR_->EOF()) {
             const QString email = text("LAWEML");

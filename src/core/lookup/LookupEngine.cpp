@@ -1,6 +1,7 @@
 #include "LookupEngine.h"
 
 #include <QSet>
+#include <vector>
 
 #include "data/clsAS400Query.h"
 
@@ -36,18 +37,19 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
     // The engine is asked for no more rows than the list shows, and one to tell that there are
     // more, so a one-letter prefix stops early instead of reading every match.
     const int asked = rowLimit + 1;
-    query_->Execute(rowLimit > 0
-                        ? statement_.sql() + QStringLiteral(" Fetch First %1 Rows Only").arg(asked)
-                        : statement_.sql(),
-                    values);
+    query_->Execute(rowLimit > 0 ? limitedText(statement_, rowLimit) : statement_.sql(), values);
     if (query_->lastErrorNumber() != 0 || !query_->lastErrorText().isEmpty()) {
         result.failed = true;
         return result;
     }
+    // Each column is found by its name once per run; the rows are read by place.
     const int columnCount = columns_->count();
-    QStringList names;
-    for (int c = 0; c < columnCount; ++c)
-        names << columns_->fieldName(c);
+    std::vector<int> places;
+    places.reserve(static_cast<size_t>(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
+        const QString name = columns_->fieldName(c);
+        places.push_back(name.isEmpty() ? -1 : query_->fieldIndex(name));
+    }
     QSet<QString> seen;
     int read = 0;
     while (!query_->EOF()) {
@@ -58,8 +60,8 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
         }
         QVariantList row;
         row.reserve(columnCount);
-        for (const QString& name : names)
-            row << (name.isEmpty() ? QVariant() : query_->FieldValue(name));
+        for (const int place : places)
+            row << query_->fieldAt(place);
         if (!allowDuplicates) {
             QString key;
             for (const QVariant& v : row) {
@@ -80,6 +82,10 @@ LookupEngine::Result LookupEngine::run(const QString& typed, int rowLimit, bool 
         result.truncated = true;
     query_->CloseQuery();
     return result;
+}
+
+QString LookupEngine::limitedText(const LookupStatement& statement, int rowLimit) {
+    return statement.sql() + QStringLiteral(" Fetch First %1 Rows Only").arg(rowLimit + 1);
 }
 
 void LookupEngine::showError(QObject* parentForm) const {

@@ -44,6 +44,9 @@ public:
     // Runs the lookup for the typed text; rowLimit > 0 bounds the rows read. Without duplicates,
     // a row equal in every column to an earlier one is left out.
     Result run(const QString& typed, int rowLimit, bool allowDuplicates);
+    // The text run for a statement that reads at most rowLimit rows (> 0): the engine is asked
+    // for one row more, to tell that there are more.
+    static QString limitedText(const LookupStatement& statement, int rowLimit);
 
     // Shows the error of the last failed run, owned by the given window.
     void showError(QObject* parentForm) const;
