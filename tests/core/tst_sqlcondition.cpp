@@ -2,6 +2,7 @@
 // ordering parts, which texts are refused with which message, the limits on what a condition may
 // build or compare, and the check's own memory.
 
+#include <QLocale>
 #include <QTest>
 
 #include "PeakMemory.h"
@@ -400,6 +401,8 @@ private slots:
         QTest::addColumn<QString>("named");
         const int longest = SqlCondition::kLongestCondition;
         const int value = SqlCondition::kLongestValue;
+        const QString pastValue =
+            QLocale(QLocale::English).toString(value) + QStringLiteral(" characters");
         const QString list = QStringLiteral("LAWRGS In (1") +
                              QString(QStringLiteral(",1")).repeated((longest - 13) / 2) +
                              QLatin1Char(')');
@@ -414,43 +417,45 @@ private slots:
         QTest::newRow("a literal of the longest value")
             << QStringLiteral("LAWNAM Like ") + literal(value) << true << "";
         QTest::newRow("a literal one character longer")
-            << QStringLiteral("LAWNAM Like ") + literal(value + 1) << false << "4,096 characters";
+            << QStringLiteral("LAWNAM Like ") + literal(value + 1) << false << pastValue;
         QTest::newRow("literals joined past the limit")
-            << QStringLiteral("LAWNAM Like ") + repeated(literal(1000), 5, QStringLiteral(" || "))
-            << false << "4,096 characters";
+            << QStringLiteral("LAWNAM Like ") +
+                   repeated(literal(value / 4), 5, QStringLiteral(" || "))
+            << false << pastValue;
         QTest::newRow("a column joined to a literal past the limit")
             << QStringLiteral("LAWNAM = Coalesce(LAWFRM, '') Concat ") + literal(value - 20)
-            << false << "4,096 characters";
+            << false << pastValue;
         QTest::newRow("the translator's padding joined past the limit")
             << QStringLiteral("LAWNAM Like ") +
-                   repeated(QStringLiteral("Char(Decimal(LAWZIP, 63, 0))"), 70,
+                   repeated(QStringLiteral("Char(Decimal(LAWZIP, 63, 0))"), value / 65 + 2,
                             QStringLiteral(" || ")) +
                    QStringLiteral(" || '%'")
-            << false << "4,096 characters";
+            << false << pastValue;
         QTest::newRow("the translator's padding as a pattern")
             << QStringLiteral("LAWNAM Like Char(Decimal(LAWZIP, 63, 63)) || '%'") << true << "";
         QTest::newRow("a column joined to itself past the limit")
-            << QStringLiteral("LAWNAM Like ") + repeated(QStringLiteral("LAWNAM"), 120, "||")
-            << false << "4,096 characters";
+            << QStringLiteral("LAWNAM Like ") +
+                   repeated(QStringLiteral("LAWNAM"), value / 35 + 2, "||")
+            << false << pastValue;
         QTest::newRow("a subquery's value joined past the limit")
             << QStringLiteral("LAWNAM Like ") +
-                   repeated(QStringLiteral("(Select Max(LAWNAM) From LEXLIB.LAWADR)"), 120,
-                            QStringLiteral(" || "))
-            << false << "4,096 characters";
+                   repeated(QStringLiteral("(Select Max(LAWNAM) From LEXLIB.LAWADR)"),
+                            value / 35 + 2, QStringLiteral(" || "))
+            << false << pastValue;
         QTest::newRow("a number with a large exponent") << "LAWZIP < 1E308" << true << "";
         QTest::newRow("a number with an exponent past the limit")
-            << "LAWZIP < 1E5000" << false << "4,096 characters";
+            << QStringLiteral("LAWZIP < 1E%1").arg(value) << false << pastValue;
         QTest::newRow("a number with an exponent past every limit")
-            << "LAWZIP < 1E99999999999999999999" << false << "4,096 characters";
+            << "LAWZIP < 1E99999999999999999999" << false << pastValue;
         QTest::newRow("a number written with too many digits")
-            << QStringLiteral("LAWZIP < ") + QString(5000, QLatin1Char('9')) << false
-            << "4,096 characters";
+            << QStringLiteral("LAWZIP < ") + QString(value + 1, QLatin1Char('9')) << false
+            << pastValue;
         QTest::newRow("numbers multiplied past the limit")
-            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), 110, "*") << false
-            << "4,096 characters";
+            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), value / 41 + 2, "*")
+            << false << pastValue;
         QTest::newRow("numbers multiplied within the limit")
-            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), 90, "*") << true
-            << "";
+            << QStringLiteral("LAWZIP < ") + repeated(QStringLiteral("1E38"), value / 41 - 2, "*")
+            << true << "";
         QTest::newRow("the longest precision and scale")
             << "Char(Decimal(LAWZIP, 63, 63)) <> ''" << true << "";
         QTest::newRow("a precision of 0") << "Decimal(LAWZIP, 0) = 1" << false << "1 to 63";
@@ -560,7 +565,8 @@ private slots:
             << QStringLiteral("LAWRGS = ") + repeated(QStringLiteral("+-"), (longest - 12) / 2) +
                    QStringLiteral(" 1");
         QTest::newRow("the longest literals")
-            << QStringLiteral("LAWNAM In (") + repeated(literal(4000), 16, QStringLiteral(",")) +
+            << QStringLiteral("LAWNAM In (") +
+                   repeated(literal(SqlCondition::kLongestValue), 60, QStringLiteral(",")) +
                    QLatin1Char(')');
     }
     void checkTakesLittleMemory() {
