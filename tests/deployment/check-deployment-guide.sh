@@ -173,6 +173,13 @@ for block in "$work"/blocks/*; do
   esac
 done
 
+echo "--- the dump"
+dumps=$(find "$HOME/court-dumps" -name 'court-*.dump' 2>/dev/null)
+[ -n "$dumps" ] || fail "the guide's pg_dump wrote no dump into ~/court-dumps"
+[ -z "$(find "$HOME/court-dumps" \( -name 'court-*.dump' -o -type d \) -perm /077)" ] ||
+  fail "the dump or its folder may be read by others than the owner"
+echo "the dump and its folder are the owner's alone"
+
 echo "--- the roles"
 clerk="postgresql://zanto_clerk@localhost/court?host=$sock"
 as() {
