@@ -42,9 +42,12 @@ struct State {
     std::unique_ptr<PgConnection> postgres;
     // The read-only objects' own PostgreSQL connection, when a second address names one.
     bool readingConfigured = false;
+    bool readingNamed = false;
     ConnectionSettings reading;
+    QString readingOrigin;
     QString readingError;
     std::unique_ptr<PgConnection> readingPostgres;
+    qint64 readOnlyResultLimit = 256LL * 1024 * 1024;
     quint64 generation = 1;
     // SQLite: the handle of the open driver connection.
     sqlite3* sqlite = nullptr;
@@ -344,7 +347,13 @@ QSqlDatabase Database::readingConnection() {
         QSqlDatabase::removeDatabase(name);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(settings().driverName(), name);
-    db.setDatabaseName(odbcDatabaseName(settings().odbcConnection));
+    QString connection = odbcDatabaseName(settings().odbcConnection);
+    // PostgreSQL's driver reads a select's rows a hundred at a time through a cursor (inside the
+    // run's READ ONLY transaction) instead of the whole result at once, so the rows held in this
+    // process stay within the read-only objects' bound.
+    if (dialect() == Dialect::PostgreSql)
+        connection += QStringLiteral(";UseDeclareFetch=1;Fetch=100");
+    db.setDatabaseName(connection);
     // The data source itself refuses to write on this connection.
     db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
     if (!db.open()) {
@@ -355,41 +364,143 @@ QSqlDatabase Database::readingConnection() {
         return QSqlDatabase();
     }
     // Not every driver keeps the access mode (PostgreSQL's does not): a PostgreSQL server behind
-    // the data source is told so itself, for the whole session.
+    // the data source is told so itself, for the whole session, and each run begins a READ ONLY
+    // transaction of its own (beginOdbcReading), which no setting of the session can undo.
     if (dialect() == Dialect::PostgreSql)
         QSqlQuery(db).exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     return db;
 }
 
+bool Database::beginOdbcReading(DatabaseFailure* failure) {
+    if (settings().backend != ConnectionSettings::Backend::Odbc || dialect() != Dialect::PostgreSql)
+        return true;
+    QSqlDatabase db = readingConnection();
+    if (!db.isValid()) {
+        *failure = {-1, openError()};
+        return false;
+    }
+    if (!db.transaction()) {
+        *failure = failureOf(db.lastError());
+        return false;
+    }
+    QSqlQuery q(db);
+    const QString limit =
+        QStringLiteral("SET LOCAL statement_timeout = %1").arg(readOnlyTimeLimit());
+    if (!q.exec(QStringLiteral("SET TRANSACTION READ ONLY")) || !q.exec(limit)) {
+        *failure = failureOf(q.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void Database::endOdbcReading() {
+    if (settings().backend != ConnectionSettings::Backend::Odbc ||
+        dialect() != Dialect::PostgreSql ||
+        !QSqlDatabase::contains(QLatin1String(kReadingConnectionName)))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kReadingConnectionName), false);
+    if (db.isOpen())
+        db.rollback();
+}
+
+namespace {
+
+// What the SQL tab's own role may do beyond selecting, in words ("may change LEXLIB's tables,
+// may end other sessions"); empty when nothing. Asked of the server right after connecting.
+const char kBeyondSelecting[] =
+    "SELECT concat_ws(', ',"
+    " CASE WHEN r.rolsuper THEN 'is a superuser' END,"
+    " CASE WHEN r.rolcreaterole THEN 'may create roles' END,"
+    " CASE WHEN r.rolcreatedb THEN 'may create databases' END,"
+    " CASE WHEN r.rolreplication THEN 'may replicate the server' END,"
+    " CASE WHEN EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+    "  WHERE n.nspname = 'lexlib' AND CASE WHEN c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+    "  THEN has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER')"
+    "  END)"
+    "  THEN 'may change LEXLIB''s tables' END,"
+    " CASE WHEN EXISTS (SELECT 1 FROM pg_sequence q JOIN pg_class c ON c.oid = q.seqrelid"
+    "  JOIN pg_namespace n ON n.oid = c.relnamespace"
+    "  WHERE n.nspname = 'lexlib' AND has_sequence_privilege(q.seqrelid, 'USAGE, UPDATE'))"
+    "  THEN 'may move LEXLIB''s sequences' END,"
+    " CASE WHEN has_schema_privilege('lexlib', 'CREATE') THEN 'may create objects in LEXLIB' END,"
+    " CASE WHEN pg_has_role('pg_signal_backend', 'MEMBER') THEN 'may end other sessions' END,"
+    " CASE WHEN pg_has_role('pg_write_all_data', 'MEMBER') OR"
+    "  pg_has_role('pg_write_server_files', 'MEMBER') OR"
+    "  pg_has_role('pg_execute_server_program', 'MEMBER')"
+    "  THEN 'may write any data or server files' END)"
+    " FROM pg_roles r WHERE r.rolname = current_user";
+
+// The second address from where the program's addresses come from (DatabaseAddress), read once.
+void readReadingAddress() {
+    State& s = state();
+    if (s.readingConfigured)
+        return;
+    const DatabaseAddress address = DatabaseAddress::chooseReading();
+    Database::configureReading(address.text, address.originText());
+}
+
+}  // namespace
+
 void Database::configureReading(const ConnectionSettings& settings) {
     State& s = state();
     s.readingPostgres.reset();
     s.reading = settings;
+    s.readingNamed =
+        settings.backend != ConnectionSettings::Backend::Sqlite || !settings.sqlitePath.isEmpty();
+    s.readingOrigin = QStringLiteral("given for the SQL tab");
     s.readingError.clear();
     s.readingConfigured = true;
 }
 
+void Database::configureReading(const QString& address, const QString& origin) {
+    configureReading(ConnectionSettings());
+    State& s = state();
+    s.readingOrigin = origin;
+    if (address.trimmed().isEmpty())
+        return;
+    s.readingNamed = true;
+    if (!ConnectionSettings::parse(address, &s.reading, &s.readingError)) {
+        s.readingError =
+            QStringLiteral("Cannot use the database %1: %2").arg(origin, s.readingError);
+        s.reading = ConnectionSettings();
+    }
+}
+
+bool Database::readingUsable(DatabaseFailure* failure) {
+    readReadingAddress();
+    State& s = state();
+    if (!s.readingNamed)
+        return true;
+    QString why = s.readingError;
+    if (why.isEmpty() && s.reading.backend != ConnectionSettings::Backend::PostgreSql)
+        why = QStringLiteral(
+                  "Cannot use the database %1: the SQL tab's own address must be a PostgreSQL "
+                  "address (postgresql://... or host=... dbname=...), naming a role that may "
+                  "only select.")
+                  .arg(s.readingOrigin);
+    if (why.isEmpty() && !isPostgres())
+        why = QStringLiteral(
+                  "Cannot use the database %1: the SQL tab has an address of its own only when "
+                  "the court's database is on a PostgreSQL server.")
+                  .arg(s.readingOrigin);
+    if (why.isEmpty())
+        return true;
+    *failure = {-1, why};
+    return false;
+}
+
 PgConnection* Database::postgresForReading() {
     State& s = state();
-    if (!s.readingConfigured) {
-        s.readingConfigured = true;
-        const DatabaseAddress address = DatabaseAddress::chooseReading();
-        if (!address.text.trimmed().isEmpty() &&
-            !ConnectionSettings::parse(address.text, &s.reading, &s.readingError))
-            s.readingError = QStringLiteral("Cannot use the database %1: %2")
-                                 .arg(address.originText(), s.readingError);
-    }
     if (!isPostgres())
         return nullptr;
-    if (s.reading.backend != ConnectionSettings::Backend::PostgreSql ||
-        s.reading.pgDatabase.isEmpty()) {
-        // No second address (an error in it is told at the first statement, below).
-        if (!s.readingError.isEmpty()) {
-            s.openError = s.readingError;
-            return nullptr;
-        }
-        return postgres();
+    DatabaseFailure refused;
+    if (!readingUsable(&refused)) {
+        s.openError = refused.text;
+        return nullptr;
     }
+    if (!s.readingNamed)
+        return postgres();
     if (s.readingPostgres && s.readingPostgres->isOpen())
         return s.readingPostgres.get();
     // Made again on the same object after a loss, as the service's own connection.
@@ -399,6 +510,28 @@ PgConnection* Database::postgresForReading() {
     if (!s.readingPostgres->open(s.reading, &error)) {
         s.openError =
             QStringLiteral("Cannot open the %1: %2").arg(s.reading.describe(), error.trimmed());
+        return nullptr;
+    }
+    // The role must be one that may only select: on a role that may do more, the SQL tab runs
+    // nothing at all.
+    QByteArray beyond;
+    bool isNull = true;
+    DatabaseFailure failure;
+    if (!s.readingPostgres->queryValue(kBeyondSelecting, &beyond, &isNull, &failure)) {
+        s.readingPostgres->close();
+        s.openError = QStringLiteral("Cannot open the %1: what its role may do cannot be told (%2)")
+                          .arg(s.reading.describe(), failure.text);
+        return nullptr;
+    }
+    if (!isNull && !beyond.isEmpty()) {
+        s.readingPostgres->close();
+        s.openError = QStringLiteral(
+                          "Cannot use the database %1: its role %2 %3. Give the SQL tab a role "
+                          "that may only select (see the deployment guide).")
+                          .arg(s.readingOrigin,
+                               s.reading.pgUser.isEmpty() ? QStringLiteral("(the default)")
+                                                          : s.reading.pgUser,
+                               QString::fromUtf8(beyond));
         return nullptr;
     }
     return s.readingPostgres.get();
@@ -810,6 +943,14 @@ int Database::readOnlyTimeLimit() {
 
 void Database::setReadOnlyTimeLimit(int milliseconds) {
     state().readOnlyTimeLimit = std::max(1, milliseconds);
+}
+
+qint64 Database::readOnlyResultLimit() {
+    return state().readOnlyResultLimit;
+}
+
+void Database::setReadOnlyResultLimit(qint64 bytes) {
+    state().readOnlyResultLimit = std::max<qint64>(1, bytes);
 }
 
 void Database::failStatement(int nth, const QString& text) {

@@ -54,13 +54,33 @@ public:
     static sqlite3* sqliteHandle();
     // The connection a read-only object's statements run on. On PostgreSQL a second address may
     // name it (a role that may only select from LEXLIB): the environment variable
-    // ZANTO_SQL_TAB_DATABASE, or configureReading(). Without one, and on the other backends, it
-    // is the service's own connection (postgres() on PostgreSQL, nullptr elsewhere).
+    // ZANTO_SQL_TAB_DATABASE or the configuration file (DatabaseAddress), or configureReading().
+    // Without one, and on the other backends, it is the service's own connection (postgres() on
+    // PostgreSQL, nullptr elsewhere).
+    //
+    // A second address fails closed: one that cannot be read, is not a PostgreSQL address, is
+    // named for a court that is not on a PostgreSQL server, cannot be connected to, or whose role
+    // may do more than select (write to LEXLIB, move its sequences, end other sessions, ...) makes
+    // every read-only run fail with one message naming why (readingUsable(), openError()); no
+    // statement of the SQL tab then runs anywhere else.
     static PgConnection* postgresForReading();
     static void configureReading(const ConnectionSettings& settings);
+    // The second address as text, as the environment or the configuration file would name it
+    // (empty: none); origin says where it came from, for messages.
+    static void configureReading(const QString& address, const QString& origin);
+    // False, with the failure, when a second address is named and cannot be used on this
+    // backend (on PostgreSQL the role is checked when postgresForReading() connects).
+    static bool readingUsable(DatabaseFailure* failure);
     // The Qt SQL connection a read-only object's statements run on: over ODBC a second
-    // connection to the same data source in read-only access mode; elsewhere connection().
+    // connection to the same data source in read-only access mode (to a PostgreSQL server it
+    // reads a select's rows a hundred at a time); elsewhere connection().
     static QSqlDatabase readingConnection();
+    // Over ODBC to a PostgreSQL server, a read-only run's own READ ONLY transaction on
+    // readingConnection(), with the time limit as the server's statement_timeout: the one
+    // statement it runs cannot leave it or make it read-write, whatever the session's defaults
+    // say. endOdbcReading() rolls it back. Elsewhere both do nothing.
+    static bool beginOdbcReading(DatabaseFailure* failure);
+    static void endOdbcReading();
     // Runs one of the service's own fixed statements (transaction control, SET LOCAL ...) on
     // the service's connection.
     static bool command(const QString& statement, DatabaseFailure* failure);
@@ -132,6 +152,10 @@ public:
     // engine stops it: 30 seconds.
     static int readOnlyTimeLimit();
     static void setReadOnlyTimeLimit(int milliseconds);
+    // The most a read-only object's rows may take in this process, on every engine: 256 MiB. A
+    // result past it is stopped as needing more memory than the search may use.
+    static qint64 readOnlyResultLimit();
+    static void setReadOnlyResultLimit(qint64 bytes);
 
     // Fault injection for tests: the nth statement run from now (1 = the next) fails with the
     // given text as if the engine had refused it. 0 turns injection off.

@@ -198,6 +198,9 @@ void PgStatement::bindValues(const QVariantList& values) {
 }
 
 PGresult* PgStatement::run(bool* stale) {
+    tooLarge_ = false;
+    if (heldLimit_ > 0)
+        return runInRows(stale);
     const int count = prepared_->markers;
     PGconn* conn = connection_->handle();
     // An unnamed statement goes with its text and values in one round trip (Parse, Bind,
@@ -210,6 +213,72 @@ PGresult* PgStatement::run(bool* stale) {
                                             pointers_.data(), lengths_.data(), formats_.data(), 0);
     *stale = isStale(result);
     return result;
+}
+
+PGresult* PgStatement::runInRows(bool* stale) {
+    const int count = prepared_->markers;
+    PGconn* conn = connection_->handle();
+    const int sent =
+        prepared_->name.isEmpty()
+            ? PQsendQueryParams(conn, prepared_->numbered.constData(), count, nullptr,
+                                pointers_.data(), lengths_.data(), formats_.data(), 0)
+            : PQsendQueryPrepared(conn, prepared_->name.constData(), count, pointers_.data(),
+                                  lengths_.data(), formats_.data(), 0);
+    if (!sent)
+        return nullptr;  // the connection's own failure
+    PQsetSingleRowMode(conn);
+    // The rows held so far, as one result of the statement's columns, and what they take.
+    PGresult* rows = nullptr;
+    size_t held = 0;
+    PGresult* last = nullptr;
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_SINGLE_TUPLE) {
+            // The end of the rows (with the columns, when there were none), or what ended them.
+            if (last)
+                PQclear(result);
+            else
+                last = result;
+            continue;
+        }
+        if (!tooLarge_) {
+            if (!rows)
+                rows = PQcopyResult(result, PG_COPYRES_ATTRS);
+            const int row = PQntuples(rows);
+            const int columns = PQnfields(result);
+            for (int c = 0; c < columns && rows; ++c) {
+                const bool null = PQgetisnull(result, 0, c);
+                const int length = null ? -1 : PQgetlength(result, 0, c);
+                if (!PQsetvalue(rows, row, c, null ? nullptr : PQgetvalue(result, 0, c), length)) {
+                    PQclear(rows);
+                    rows = nullptr;
+                }
+                // libpq keeps a pointer and a length per value, and the value's bytes.
+                held += 16 + static_cast<size_t>(std::max(length, 0));
+            }
+            if (!rows || held > heldLimit_) {
+                tooLarge_ = true;
+                PQclear(rows);
+                rows = nullptr;
+                char why[256];
+                if (PGcancel* cancel = PQgetCancel(conn)) {
+                    PQcancel(cancel, why, sizeof why);
+                    PQfreeCancel(cancel);
+                }
+            }
+        }
+        PQclear(result);
+    }
+    if (tooLarge_) {
+        PQclear(last);
+        return nullptr;
+    }
+    if (rows && last && PQresultStatus(last) == PGRES_TUPLES_OK) {
+        PQclear(last);
+        return rows;
+    }
+    PQclear(rows);
+    *stale = last && isStale(last);
+    return last;
 }
 
 bool PgStatement::exec(const QVariantList& values, Failure* failure) {
@@ -251,6 +320,11 @@ bool PgStatement::exec(const QVariantList& values, Failure* failure) {
             PQclear(result);
             result = run(&stale);
         }
+    }
+    if (tooLarge_) {
+        failure->number = kHeldLimitNumber;
+        failure->text = QStringLiteral("The result is larger than may be held.");
+        return false;
     }
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_FATAL_ERROR && isMissing(result)) {

@@ -46,6 +46,11 @@ public:
     QStringList columnNames() const override;
     int rowsAffected() const override;
     void clear() override;
+    // With a bound, a select's rows come from the server one at a time (libpq's single-row
+    // mode) and are held as they come; once they would take more, the server is told to stop
+    // (a cancel request), the rest is read and dropped, and the run fails with
+    // kHeldLimitNumber. Without one (0) the result is read whole.
+    void setHeldLimit(size_t bytes) override { heldLimit_ = bytes; }
 
 private:
     // The values in the form each marker takes (bindValues), then one run of the prepared
@@ -53,6 +58,9 @@ private:
     // ran).
     void bindValues(const QVariantList& values);
     PGresult* run(bool* stale);
+    // run() under the held limit: the rows, as one result, or the failure that ended them;
+    // tooLarge_ when the limit stopped them.
+    PGresult* runInRows(bool* stale);
     void hold(PGresult* result);
 
     PgConnection* connection_;
@@ -70,6 +78,8 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     std::vector<Oid> types_;
+    size_t heldLimit_ = 0;
+    bool tooLarge_ = false;
 };
 
 }  // namespace zanto

@@ -17,6 +17,7 @@
 #include "PgConnection.h"
 #include "SqliteStatement.h"
 #include "SqliteStatementCache.h"
+#include "UnicodeText.h"
 
 namespace zanto {
 
@@ -49,12 +50,38 @@ private:
     QList<QVariant> values_;
 };
 
+// A driver may read text that is not valid Unicode otherwise than this program does (PostgreSQL's
+// ODBC driver joins a lone surrogate with the character after it, so a closing quote behind it
+// disappears and what the program read as a text runs as statements): a statement or value
+// holding such text is refused before the driver sees it (SQLSTATE 22021, a character not in
+// the repertoire).
+bool refusedAsText(QStringView text, const char* what, DatabaseFailure* failure) {
+    const qsizetype bad = UnicodeText::firstInvalid(text);
+    if (bad < 0)
+        return false;
+    *failure = {22021, QStringLiteral("%1 holds %2, which is not a character; nothing was run.")
+                           .arg(QLatin1String(what), UnicodeText::codeAt(text, bad))};
+    return true;
+}
+
+// What a value held in this process takes, about.
+size_t heldSize(const QVariant& value) {
+    size_t size = sizeof(QVariant);
+    if (value.typeId() == QMetaType::QString)
+        size += static_cast<size_t>(static_cast<const QString*>(value.constData())->size()) * 2;
+    else if (value.typeId() == QMetaType::QByteArray)
+        size += static_cast<size_t>(static_cast<const QByteArray*>(value.constData())->size());
+    return size;
+}
+
 // Through Qt SQL: ODBC.
 class QtStatement final : public PreparedStatement {
 public:
     explicit QtStatement(QSqlDatabase db) : query_(db) { query_.setForwardOnly(true); }
 
     bool prepare(const QString& text, Failure* failure) {
+        if (refusedAsText(text, "The statement", failure))
+            return false;
         if (query_.prepare(text))
             return true;
         *failure = failureOf(query_.lastError());
@@ -78,17 +105,40 @@ public:
         SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
     }
 
+    // The failure of the last run, with the SQLSTATE the driver gave (Qt's driver keeps only
+    // the native number, which PostgreSQL's driver leaves at 1 for every error).
+    Failure lastFailure() const {
+        Failure failure = failureOf(query_.lastError());
+        const QVariant handle = query_.result() ? query_.result()->handle() : QVariant();
+        if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>() ||
+            !handle.value<void*>() || failure.text.contains(QLatin1String("(SQLSTATE ")))
+            return failure;
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (SQLGetDiagRec(SQL_HANDLE_STMT, handle.value<void*>(), 1, state, &native, nullptr, 0,
+                          &length) != SQL_NO_DATA &&
+            state[0] != 0)
+            failure.text += QStringLiteral(" (SQLSTATE %1)")
+                                .arg(QString::fromLatin1(reinterpret_cast<const char*>(state)));
+        return failure;
+    }
+
     bool exec(const QVariantList& values, Failure* failure) override {
         query_.finish();
         rows_.clear();
         if (timeLimited_)
             limitTime(Database::readOnlyTimeLimit());
+        for (const QVariant& v : values)
+            if (v.typeId() == QMetaType::QString &&
+                refusedAsText(*static_cast<const QString*>(v.constData()), "A value", failure))
+                return false;
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, bindableValue(values.at(i)));
         for (qsizetype i = values.size(); i < query_.boundValues().size(); ++i)
             query_.bindValue(static_cast<int>(i), QVariant());
         if (!query_.exec()) {
-            *failure = failureOf(query_.lastError());
+            *failure = lastFailure();
             return false;
         }
         select_ = query_.isSelect();
@@ -99,10 +149,31 @@ public:
                 for (int i = 0; i < record.count(); ++i)
                     columns_ << record.fieldName(i);
             rows_.reset(record.count());
+            size_t held = 0;
             while (query_.next()) {
-                for (int i = 0; i < record.count(); ++i)
-                    rows_.append(query_.value(i));
+                for (int i = 0; i < record.count(); ++i) {
+                    QVariant value = query_.value(i);
+                    held += heldSize(value);
+                    rows_.append(std::move(value));
+                }
                 rows_.endRow();
+                if (heldLimit_ > 0 && held > heldLimit_) {
+                    // The driver reads the rows in blocks as they are asked for (for a read-only
+                    // run on PostgreSQL a hundred at a time): no more are asked for.
+                    rows_.clear();
+                    query_.finish();
+                    *failure = {kHeldLimitNumber,
+                                QStringLiteral("The result is larger than may be held.")};
+                    return false;
+                }
+            }
+            // A driver that reads the rows through a cursor meets a failure (the time limit) while
+            // they are read: the rows so far are not the result.
+            if (query_.lastError().isValid()) {
+                *failure = lastFailure();
+                rows_.clear();
+                query_.finish();
+                return false;
             }
         }
         query_.finish();
@@ -114,9 +185,11 @@ public:
     QStringList columnNames() const override { return columns_; }
     int rowsAffected() const override { return affected_; }
     void clear() override { rows_.clear(); }
+    void setHeldLimit(size_t bytes) override { heldLimit_ = bytes; }
 
 private:
     QSqlQuery query_;
+    size_t heldLimit_ = 0;
     bool timeLimited_ = false;
     bool select_ = false;
     int affected_ = 0;

@@ -50,8 +50,9 @@ public:
     virtual int rowsAffected() const = 0;
     // Drops the rows held; the statement stays prepared.
     virtual void clear() = 0;
-    // A run whose rows would take more than this many bytes fails instead (0: no limit). Only
-    // the SQLite statement, whose rows this process copies out, keeps it.
+    // A run whose rows would take more than this many bytes in this process fails instead,
+    // as too large (0: no limit). Each engine reads a select's rows in parts as they
+    // come, so the bound holds while they are read, not only once they are all there.
     virtual void setHeldLimit(size_t bytes) { Q_UNUSED(bytes); }
 };
 

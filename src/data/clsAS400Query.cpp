@@ -1,6 +1,7 @@
 #include "clsAS400Query.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Database.h"
 #include "ErrorPresenter.h"
@@ -54,6 +55,28 @@ private:
     bool active_ = false;
 };
 
+// Over ODBC to a PostgreSQL server a read-only object's statement runs in a READ ONLY
+// transaction of its own on the reading connection, with the time limit on the server too
+// (Database::beginOdbcReading); it is rolled back when the run ends.
+class OdbcReadOnlyRun {
+public:
+    OdbcReadOnlyRun() = default;
+    OdbcReadOnlyRun(const OdbcReadOnlyRun&) = delete;
+    OdbcReadOnlyRun& operator=(const OdbcReadOnlyRun&) = delete;
+    ~OdbcReadOnlyRun() {
+        if (active_)
+            Database::endOdbcReading();
+    }
+
+    bool begin(DatabaseFailure* failure) {
+        active_ = Database::beginOdbcReading(failure);
+        return active_;
+    }
+
+private:
+    bool active_ = false;
+};
+
 // A statement that only reads can run once more after a lost connection, when no transaction is
 // open: nothing of it was kept.
 bool onlyReadsByItsText(const QString& sql) {
@@ -62,9 +85,6 @@ bool onlyReadsByItsText(const QString& sql) {
            text.startsWith(QLatin1String("With"), Qt::CaseInsensitive) ||
            text.startsWith(QLatin1String("Values"), Qt::CaseInsensitive);
 }
-
-// The most a read-only run's rows may take in this process.
-constexpr size_t kReadOnlyHeldLimit = 256 * 1024 * 1024;
 
 // A read-only statement that the engine stopped, on every engine told with one number and one
 // text: DB2 for i's numbers for an interrupted statement and for a resource that ran out.
@@ -75,9 +95,10 @@ DatabaseFailure stoppedOrAsGiven(const DatabaseFailure& failure) {
         case -952:   // DB2 for i through ODBC: the query timeout interrupted it
             return {clsAS400Query::kStoppedNumber,
                     QStringLiteral("The search took too long and was stopped.")};
-        case 7:      // SQLITE_NOMEM: the memory limit
-        case 18:     // SQLITE_TOOBIG: a value or the result past its limit
-        case 53200:  // PostgreSQL's out_of_memory
+        case 7:                 // SQLITE_NOMEM: the memory limit
+        case 18:                // SQLITE_TOOBIG: a value or the result past its limit
+        case kHeldLimitNumber:  // the rows past Database::readOnlyResultLimit
+        case 53200:             // PostgreSQL's out_of_memory
             return {clsAS400Query::kTooLargeNumber,
                     QStringLiteral("The search needed more memory than it may use and was "
                                    "stopped.")};
@@ -180,9 +201,16 @@ bool clsAS400Query::prepare(PreparedStatement::Failure* failure) {
 }
 
 bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failure* failure) {
+    // A second address that cannot be used runs nothing, on any backend.
+    if (readOnly_ && !Database::readingUsable(failure))
+        return false;
+    const ConnectionSettings::Backend backend = Database::settings().backend;
     ServerReadOnlyRun serverReadOnly;
-    if (readOnly_ && Database::settings().backend == ConnectionSettings::Backend::PostgreSql &&
+    if (readOnly_ && backend == ConnectionSettings::Backend::PostgreSql &&
         !serverReadOnly.begin(failure))
+        return false;
+    OdbcReadOnlyRun odbcReadOnly;
+    if (readOnly_ && backend == ConnectionSettings::Backend::Odbc && !odbcReadOnly.begin(failure))
         return false;
     if (!prepare(failure))
         return false;
@@ -193,12 +221,12 @@ bool clsAS400Query::runOnce(const QVariantList& Params, PreparedStatement::Failu
         return false;
     }
     bool ran;
-    if (sqlite3* handle =
-            readOnly_ && Database::settings().backend == ConnectionSettings::Backend::Sqlite
-                ? Database::sqliteHandle()
-                : nullptr) {
-        SqliteLimitedRun limited(handle, Database::readOnlyTimeLimit());
-        query_->setHeldLimit(kReadOnlyHeldLimit);
+    if (readOnly_) {
+        std::optional<SqliteLimitedRun> limited;
+        if (sqlite3* handle =
+                backend == ConnectionSettings::Backend::Sqlite ? Database::sqliteHandle() : nullptr)
+            limited.emplace(handle, Database::readOnlyTimeLimit());
+        query_->setHeldLimit(static_cast<size_t>(Database::readOnlyResultLimit()));
         ran = query_->exec(Params, failure);
         query_->setHeldLimit(0);
     } else {
@@ -359,6 +387,35 @@ bool clsAS400Query::lastErrorIsTransient() const {
         default:
             return errorText_.contains(QLatin1String("40P01"));
     }
+}
+
+bool clsAS400Query::lastErrorIsInTheStatement() const {
+    if (errorNumber_ == 0)
+        return false;
+    // PostgreSQL's SQLSTATE: the number when it is all digits, else at the end of the text.
+    QString state;
+    if (errorNumber_ >= 10000 && errorNumber_ <= 99999)
+        state = QString::number(errorNumber_);
+    else if (const qsizetype at = errorText_.lastIndexOf(QLatin1String("(SQLSTATE ")); at >= 0)
+        state = errorText_.mid(at + 10, 5);
+    if (!state.isEmpty())
+        return (state.startsWith(QLatin1String("42")) && state != QLatin1String("42501")) ||
+               state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("21"));
+    switch (Database::settings().backend) {
+        case ConnectionSettings::Backend::Sqlite:
+            // SQLITE_ERROR (an SQL error), SQLITE_MISMATCH, SQLITE_RANGE
+            return errorNumber_ == 1 || errorNumber_ == 20 || errorNumber_ == 25;
+        case ConnectionSettings::Backend::Odbc:
+            if (Database::dialect() == Dialect::PostgreSql)
+                return errorText_.contains(QLatin1String("syntax error"), Qt::CaseInsensitive);
+            // DB2 for i: SQL0104 to SQL0499 (syntax, names, types, values), SQL0802 (a value
+            // that does not fit), SQL0811 (a subquery of more than one row)
+            return (errorNumber_ <= -104 && errorNumber_ >= -499) || errorNumber_ == -802 ||
+                   errorNumber_ == -811;
+        case ConnectionSettings::Backend::PostgreSql:
+            return false;
+    }
+    return false;
 }
 
 void clsAS400Query::ShowError(QObject* ParentForm) const {

@@ -83,6 +83,13 @@ public:
     // True when the engine gave the last statement up to end a deadlock or a serialisation
     // conflict with another clerk's transaction: run again whole, the work may well succeed.
     bool lastErrorIsTransient() const;
+    // True when the engine refused the statement for what it says: its syntax, a name, function
+    // or type it does not know or that does not fit, a value it cannot read or compute (SQLSTATE
+    // classes 21, 22 and 42 but for a missing right; SQLite's SQL errors; DB2 for i's SQLCODEs
+    // of those kinds; over PostgreSQL's ODBC driver, which gives no SQLSTATE, a syntax error).
+    // False for everything else: a lost connection, a refused login or right, a limit that
+    // stopped it, a busy or broken database, a refusal of this service.
+    bool lastErrorIsInTheStatement() const;
 
     // The error numbers of a read-only object's statement that the engine stopped: past the
     // time limit (Database::readOnlyTimeLimit), or past the memory it may use.

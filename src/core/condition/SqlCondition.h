@@ -69,8 +69,8 @@ class SqlCondition {
 public:
     // The longest condition, in characters, and the longest text or number it may build or
     // compare: far beyond what a clerk types (the widest column holds 100 characters), far below
-    // what would keep an engine busy (the hardest Likes of the longest condition take SQLite
-    // about 0.4 s a row at this bound, 1.6 s at four times it).
+    // what would keep an engine busy (the hardest Likes of the longest condition take SQLite and
+    // PostgreSQL about 20 ms a row at this bound, 70 ms at four times it).
     static constexpr int kLongestCondition = 65536;
     static constexpr int kLongestValue = 1024;
 
