@@ -83,8 +83,9 @@ case "$action" in
   standby)
     standby=${3:?standby folder}
     own_folder "$standby"
+    # A fast checkpoint: the default one is spread out and keeps the copy waiting a minute or more.
     as_owner "$bin/pg_basebackup" -h "$dir" -U postgres -D "$standby/data" -R -X stream \
-      >"$standby/basebackup.log" 2>&1
+      --checkpoint=fast >"$standby/basebackup.log" 2>&1
     echo "$(server_options "$standby")" >"$standby/options"
     as_owner "$bin/pg_ctl" -D "$standby/data" -l "$standby/server.log" -w \
       -o "$(cat "$standby/options")" start >/dev/null
@@ -112,7 +113,8 @@ logfile = $dir/pgbouncer.log
 pidfile = $dir/pgbouncer.pid
 EOF
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir/pgbouncer.ini"; fi
-    as_owner pgbouncer -d "$dir/pgbouncer.ini"
+    # Debian puts it in /usr/sbin, which is not on every user's PATH.
+    as_owner "$(command -v pgbouncer || echo /usr/sbin/pgbouncer)" -d "$dir/pgbouncer.ini"
     for _ in $(seq 1 50); do
       [ -S "$dir/.s.PGSQL.$pooler_port" ] && break
       sleep 0.1

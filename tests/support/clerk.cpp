@@ -3,18 +3,34 @@
 //   clerk DATABASE deposits COUNT              makes COUNT deposits, each opening a new account
 //   clerk DATABASE rename REGIS NAME COUNT     saves address 1 of REGIS COUNT times, under NAME
 //                                              and "NAME II" in turn, ending on NAME
-// Each writes through the same units as the editor and the receipting dialog, with every box
-// recorded instead of shown. Prints one line per box other than the rename notice ("box: TITLE:
-// TEXT") and exits 0 when every save was written without such a box, 1 otherwise, 2 on bad
-// arguments.
+//   clerk DATABASE registry FIRST COUNT READ REMOVE
+//                                              for i from 0 to COUNT-1: registers attorney
+//                                              FIRST+i ("REGISTRY, ATTORNEY n", clsAttorney's
+//                                              Import), gives it a second address "n SECOND ST",
+//                                              reads both addresses back, asks whether a default
+//                                              entry names address READ+i, 1 (one must) and
+//                                              deletes the one naming REMOVE+i, 1 (one must)
+//   clerk DATABASE rename-then-add REGIS NAME OTHER
+//                                              saves address 1 of REGIS once under NAME, then
+//                                              adds one new address to OTHER; prints "rename:"
+//                                              and "add:", each "saved" or "not saved"
+// Each writes through the same units as the editor, the receipting dialog and the public
+// classes, with every box recorded instead of shown. Prints one line per box other than the
+// rename notice ("box: TITLE: TEXT"), per error of a public class ("error: NUMBER: TEXT") and
+// per answer that was not the one expected ("wrong: ..."), and exits 0 when every step was done
+// without such a line, 1 otherwise, 2 on bad arguments.
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cstdio>
 
+#include "api/clsAttorney.h"
+#include "api/clsDefaultProsecutors.h"
+#include "core/editor/AddressLoadStatements.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
+#include "data/clsAS400Query.h"
 #include "editor/AttorneyAddress.h"
 #include "editor/AttorneySave.h"
 #include "suite/PayDownReceipt.h"
@@ -33,6 +49,38 @@ AttorneyAddress address(qint32 regis, qint16 number, const QString& name) {
     r.AttorneyAddressNo = number;
     r.UserID = QStringLiteral("CLERK");
     return r;
+}
+
+// The name the registry command gives attorney REGIS.
+QString registryName(qint32 regis) {
+    return QStringLiteral("REGISTRY, ATTORNEY %1").arg(regis);
+}
+
+// Every address of an attorney as "LAWNUM|LAWNAM|LAWST1", by number; "<error>" when the read
+// failed.
+QStringList addressesOf(qint32 regis) {
+    clsAS400Query adoLAWADR;
+    bool failed = false;
+    QObject::connect(&adoLAWADR, &clsAS400Query::Error,
+                     [&failed](qint32&, QString&) { failed = true; });
+    QStringList rows;
+    for (adoLAWADR.Execute(AddressLoadStatements::AttorneyAddresses(), {regis}); !adoLAWADR.EOF();
+         adoLAWADR.MoveNext())
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(adoLAWADR.FieldValue(QStringLiteral("LAWNUM")).toString(),
+                         adoLAWADR.FieldValue(QStringLiteral("LAWNAM")).toString(),
+                         adoLAWADR.FieldValue(QStringLiteral("LAWST1")).toString());
+    if (failed)
+        return {QStringLiteral("<error>")};
+    rows.sort();
+    return rows;
+}
+
+// Prints an answer that was not the one expected; false then.
+bool expect(bool right, const QString& what) {
+    if (!right)
+        std::printf("wrong: %s\n", qPrintable(what));
+    return right;
 }
 
 bool isOvertakenRename(const MessageBox::Shown& box) {
@@ -99,6 +147,63 @@ int main(int argc, char** argv) {
             }
             written += result.saved;
         }
+    } else if (command == QLatin1String("registry") && args.size() == 6) {
+        const qint32 first = args.at(2).toInt();
+        wanted = args.at(3).toInt();
+        const qint32 read = args.at(4).toInt();
+        const qint32 remove = args.at(5).toInt();
+        clsAttorney attorney;
+        clsDefaultProsecutors prosecutors;
+        // A public class's error is told on standard error, and the step counts as not done.
+        int errors = 0;
+        auto countError = [&errors](qint32& number, QString& text) {
+            ++errors;
+            std::printf("error: %d: %s\n", number, qPrintable(text));
+        };
+        QObject::connect(&attorney, &clsAttorney::Error, countError);
+        QObject::connect(&prosecutors, &clsDefaultProsecutors::Error, countError);
+        AttorneySave save(&window);
+        for (int i = 0; i < wanted; ++i) {
+            const qint32 regis = first + i;
+            const int errorsBefore = errors;
+            bool right =
+                expect(attorney.Import(QStringLiteral("CLERK"), regis, registryName(regis)),
+                       QStringLiteral("import %1 said false").arg(regis));
+            AttorneyAddress second = address(regis, 0, registryName(regis));
+            second.LAWST1 = QStringLiteral("%1 SECOND ST").arg(regis);
+            const AttorneySave::Result saved = save.SaveRecord(second);
+            right = expect(saved.saved && saved.AttorneyAddressNo == 2,
+                           QStringLiteral("the second address of %1 was saved as number %2")
+                               .arg(regis)
+                               .arg(saved.AttorneyAddressNo)) &&
+                    right;
+            const QStringList expected{
+                QStringLiteral("1|%1|").arg(registryName(regis)),
+                QStringLiteral("2|%1|%2").arg(registryName(regis), second.LAWST1)};
+            const QStringList found = addressesOf(regis);
+            right = expect(found == expected, QStringLiteral("the addresses of %1 read back as %2")
+                                                  .arg(regis)
+                                                  .arg(found.join(QLatin1String("; ")))) &&
+                    right;
+            right = expect(prosecutors.Exists(read + i, 1),
+                           QStringLiteral("no default entry of %1, 1").arg(read + i)) &&
+                    right;
+            right = expect(prosecutors.Delete(remove + i, 1),
+                           QStringLiteral("no default entry of %1, 1 deleted").arg(remove + i)) &&
+                    right;
+            written += right && errors == errorsBefore;
+        }
+    } else if (command == QLatin1String("rename-then-add") && args.size() == 5) {
+        wanted = 2;
+        AttorneySave save(&window);
+        const bool renamed = save.SaveRecord(address(args.at(2).toInt(), 1, args.at(3))).saved;
+        std::printf("rename: %s\n", renamed ? "saved" : "not saved");
+        std::fflush(stdout);
+        const bool added =
+            save.SaveRecord(address(args.at(4).toInt(), 0, QStringLiteral("ADDED AFTER A RENAME")))
+                .saved;
+        std::printf("add: %s\n", added ? "saved" : "not saved");
+        written = renamed + added;
     } else {
         return 2;
     }
