@@ -375,12 +375,15 @@ void frmHub::adoLAWADR_Error(qint32& ErrNumber, QString&) {
     if (tabSearch_->currentIndex() == 3) {
         adoLAWADR_->setSQL(QString());
         // A condition that would write or run a second statement was refused (before it ran,
-        // or by the engine's read-only transaction, SQLSTATE 25006), or the engine stopped it
-        // (past the time limit or the memory it may use): the user is told why nothing was
-        // found.
+        // or by the engine's read-only transaction, SQLSTATE 25006), the engine stopped it (past
+        // the time limit or the memory it may use), or anything else went wrong that is no
+        // mistake in the clerk's own condition (a refused right, a login, a second address that
+        // cannot be used): the user is told why nothing was found. A mistake in the condition
+        // that the engine found (its syntax, a type) ends as no record found.
         if (ErrNumber == -104 || ErrNumber == -817 || ErrNumber == 25006 ||
             ErrNumber == clsAS400Query::kStoppedNumber ||
-            ErrNumber == clsAS400Query::kTooLargeNumber) {
+            ErrNumber == clsAS400Query::kTooLargeNumber ||
+            !adoLAWADR_->lastErrorIsInTheStatement()) {
             searchFailureShown_ = true;
             adoLAWADR_->ShowError(this);
         }

@@ -32,7 +32,9 @@ class clsAS400Query;
 // "&Auto Refresh" checked reruns its current search (not on the SQL tab).
 //
 // A database error on the SQL tab ends the search with an empty grid; a condition that would
-// change the database or run a second statement is refused before it runs and the user is told.
+// change the database or run a second statement is refused before it runs and the user is told,
+// and so is every failure that is not a mistake in the clerk's own condition (a refused right, a
+// login, a search stopped at its limits, a second address that cannot be used).
 // Elsewhere the error is shown and the hub closes. A search that finds the connection lost is run
 // once more on a new connection; when none can be made, that is shown on any tab and the hub
 // stays, to search again.

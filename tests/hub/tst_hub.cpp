@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,7 +27,9 @@
 #include "TestDatabase.h"
 #include "WindowKeys.h"
 #include "api/clsHub.h"
+#include "core/condition/SqlCondition.h"
 #include "core/settings/SettingsKeys.h"
+#include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
 #include "editor/frmEdit.h"
@@ -269,6 +272,19 @@ private slots:
             << QString::fromUtf8("LAWNAM = \xe2\x80\x99X\xe2\x80\x99; DELETE FROM LEXLIB.LAWADR");
         QTest::newRow("look-alike semicolon")
             << QString::fromUtf8("LAWRGS=1001 \xcd\xbe DELETE FROM LEXLIB.LAWADR");
+        QTest::newRow("lone surrogate that hides statements from the ODBC driver")
+            << QStringLiteral("LAWNAM = '") + QChar(char16_t(0xD800)) +
+                   QStringLiteral(
+                       "' Or ''='; Commit; Update LEXLIB.LAWADR Set LAWNAM = 'X'; "
+                       "Select '");
+        QTest::newRow("padding as wide as a whole number")
+            << "Char(Decimal(LAWZIP, 2147483647, 0)) Like '%x'";
+        QTest::newRow("an In list past the longest condition")
+            << QStringLiteral("LAWRGS In (1") +
+                   QString(QStringLiteral(",1")).repeated(SqlCondition::kLongestCondition / 2) +
+                   QLatin1Char(')');
+        QTest::newRow("the clerks' rights")
+            << "(Select SECF50 From LEXLIB.ARYSEC Where SECUSR = 'CLERK') = 'Y'";
     }
     void conditionThatWouldWrite() {
         QFETCH(QString, condition);
@@ -287,10 +303,14 @@ private slots:
         MessageBox::TestHook boxes;
         frmHub* hub = openHub();
         QVERIFY(hub);
-        if (condition.toLatin1() == condition.toUtf8()) {
+        const bool typable =
+            condition.size() < 1000 && std::all_of(condition.begin(), condition.end(),
+                                                   [](QChar c) { return c.unicode() < 0x80; });
+        if (typable) {
             search(hub, 3, condition);
         } else {
-            // Key clicks carry only Latin-1: a look-alike character arrives as pasted text.
+            // Key clicks carry only Latin-1: a look-alike character arrives as pasted text, and so
+            // does a long text.
             hub->tabSearch()->setCurrentIndex(3);
             hub->txtSQL()->textEdit()->setPlainText(condition);
             QTest::mouseClick(hub->cmdSearch(3), Qt::LeftButton);
@@ -335,6 +355,107 @@ private slots:
         search(hub, 3, QStringLiteral("LAWRGS = 1004"));
         QCOMPARE(regisColumn(hub), QStringList{"1004"});
         QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // What goes wrong on the SQL tab that is no mistake in the clerk's condition is told, once,
+    // in the engine's words, and the hub stays; a mistake the engine finds in the condition
+    // ends as no record found.
+    void failureOfTheSearchIsTold_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the database fails the statement") << "failure"
+                                                          << "The system is down.";
+        QTest::newRow("the SQL tab's address cannot be used") << "second address"
+                                                              << "must be a PostgreSQL address";
+        QTest::newRow("the SQL tab's role may not read the registry") << "no right"
+                                                                      << "permission denied";
+        QTest::newRow("a mistake in the condition") << "mistake"
+                                                    << "No record found.";
+    }
+    void failureOfTheSearchIsTold() {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        QString condition = QStringLiteral("LAWRGS = 1001");
+        QString role;
+        if (cause == QLatin1String("no right")) {
+            if (currentEngine() != Engine::PostgreSql)
+                QSKIP("a right of a role on the court's server");
+            ConnectionSettings reading;
+            QString error;
+            QVERIFY(ConnectionSettings::parse(TestDatabase::address(), &reading, &error));
+            role = reading.pgDatabase + QStringLiteral("_noright");
+            reading.pgUser = role;
+            QSqlQuery admin(Database::connection());
+            for (const QString& statement : {QStringLiteral("CREATE ROLE %1 LOGIN"),
+                                             QStringLiteral("GRANT USAGE ON SCHEMA LEXLIB TO %1")})
+                QVERIFY(admin.exec(statement.arg(role)));
+            Database::configureReading(reading);
+        } else if (cause == QLatin1String("second address")) {
+            Database::configureReading(QStringLiteral("sqlite:/tmp/zanto-reader.db"),
+                                       QStringLiteral("named by ZANTO_SQL_TAB_DATABASE"));
+        } else if (cause == QLatin1String("mistake")) {
+            // Accepted by the check, refused by PostgreSQL (a text where a number must be);
+            // SQLite finds nothing.
+            condition = QStringLiteral("LAWRGS = 'x'");
+        }
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        if (cause == QLatin1String("failure"))
+            Database::failStatement(1, QStringLiteral("The system is down."));
+        search(hub, 3, condition);
+        Database::failStatement(0);
+        Database::configureReading(ConnectionSettings());
+        if (!role.isEmpty())
+            QSqlQuery(Database::connection())
+                .exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown().at(0).text.contains(told), qPrintable(boxes.shown().at(0).text));
+        QVERIFY(hub->isVisible());
+        QCOMPARE(hub->grd()->Rows(), hub->grd()->FixedRows());
+        // The hub searches on as usual.
+        boxes.takeShown();
+        hub->txtSQL()->textEdit()->clear();
+        search(hub, 3, QStringLiteral("LAWRGS = 1004"));
+        QCOMPARE(regisColumn(hub), QStringList{"1004"});
+    }
+
+    // The longest accepted condition that would keep the engine busy longest holds the window
+    // no longer than the time limit and a moment: every single step of it is short.
+    void longestAcceptedConditionHoldsTheWindowOnlyToTheLimit() {
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "WITH RECURSIVE C(X) AS (SELECT 2000 UNION ALL SELECT X + 1 FROM C WHERE X < 3500) "
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM) SELECT X, 1, 'NAME' FROM C")));
+        const int longest = SqlCondition::kLongestValue;
+        QStringList likes;
+        for (int i = 0, size = 0;; ++i) {
+            const QString like = QStringLiteral("(LAWNAM || '%1') Like '%%2b'")
+                                     .arg(QString(longest - 35, QLatin1Char('a')),
+                                          QString(longest / 2 - 1 - i % 100, QLatin1Char('a')));
+            size += like.size() + 4;
+            if (size > SqlCondition::kLongestCondition)
+                break;
+            likes << like;
+        }
+        const QString condition = likes.join(QStringLiteral(" Or "));
+        QVERIFY2(SqlCondition(condition).isValid(), qPrintable(SqlCondition(condition).error()));
+        MessageBox::TestHook boxes;
+        frmHub* hub = openHub();
+        QVERIFY(hub);
+        hub->tabSearch()->setCurrentIndex(3);
+        hub->txtSQL()->textEdit()->setPlainText(condition);
+        Database::setReadOnlyTimeLimit(300);
+        QElapsedTimer held;
+        held.start();
+        QTest::mouseClick(hub->cmdSearch(3), Qt::LeftButton);
+        const qint64 milliseconds = held.elapsed();
+        Database::setReadOnlyTimeLimit(30000);
+        QVERIFY2(milliseconds < 300 + 3000, qPrintable(QStringLiteral("%1 ms").arg(milliseconds)));
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.shown().at(0).text.startsWith(
+                     QLatin1String("The search took too long and was stopped.")),
+                 qPrintable(boxes.shown().at(0).text));
+        QVERIFY(hub->isVisible());
     }
 
     void conditionThatFails() {
