@@ -77,6 +77,39 @@ private slots:
                  QStringList{"0"});
     }
 
+    // The driver's SQLSTATE comes with every failure (Qt's driver keeps only the native number,
+    // which PostgreSQL's driver leaves at 1), so that a failure is told by its kind.
+    void failuresCarryTheDriversSqlState_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("inTheStatement");
+        QTest::newRow("a table that is not there")
+            << "Select * From LEXLIB.NOSUCH" << false << "42P01" << true;
+        QTest::newRow("a syntax error")
+            << "Select * From LEXLIB.LAWADR Where" << false << "42601" << true;
+        QTest::newRow("a division by zero, read-only")
+            << "Select 1 / (Count(*) - Count(*)) As X From LEXLIB.LAWADR" << true << "22012"
+            << true;
+        QTest::newRow("a write in the read-only transaction")
+            << "Select nextval('lexlib.aryagn_agnrrn_seq') As X" << true << "25006" << false;
+    }
+    void failuresCarryTheDriversSqlState() {
+        QFETCH(QString, statement);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, state);
+        QFETCH(bool, inTheStatement);
+        clsAS400Query q;
+        q.setReadOnly(readOnly);
+        QStringList texts;
+        connect(&q, &clsAS400Query::Error, [&texts](qint32&, QString& t) { texts << t; });
+        QCOMPARE(q.Execute(statement), 0);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().endsWith(QStringLiteral("(SQLSTATE %1)").arg(state)),
+                 qPrintable(texts.first()));
+        QCOMPARE(q.lastErrorIsInTheStatement(), inTheStatement);
+    }
+
     // A read-only object runs on a connection of its own in read-only access mode, with the
     // time limit as the driver's query timeout: the data source refuses to write, and a
     // statement past the limit is stopped and told as such.

@@ -386,6 +386,10 @@ private slots:
             << "Select Char(Decimal(LAWZIP, 2147483647, 0)) As X From LEXLIB.LAWADR";
         QTest::newRow("a scale past the precision")
             << "Select Decimal(LAWZIP, 5, 99) As X From LEXLIB.LAWADR";
+        QTest::newRow("SQLite's own decimal text, as wide as a whole number")
+            << "Select ZANTO_CHAR_DECIMAL(LAWZIP, 2147483647, 0) As X From LEXLIB.LAWADR";
+        QTest::newRow("SQLite's own digits, a hundred million wide")
+            << "Select DIGITS(LAWZIP, 100000000) As X From LEXLIB.LAWADR";
     }
     void widthsPastDb2sAreRefusedByTheEngine() {
         QFETCH(QString, statement);
@@ -396,6 +400,15 @@ private slots:
         if (peak.isUsable())
             QVERIFY2(peak.growthKiB() < 32 * 1024,
                      qPrintable(QStringLiteral("%1 KiB").arg(peak.growthKiB())));
+        QVERIFY(clerkGoesOn());
+    }
+
+    // The digits of the most negative whole number, which an accepted condition can ask for:
+    // a value or one message, never a number past its type inside the engine's function.
+    void digitsOfTheMostNegativeNumber() {
+        const Outcome out =
+            search(QStringLiteral("Digits(-9223372036854775808) <> '' And LAWRGS = 7"));
+        QVERIFY(out.messages.size() + out.rows == 1);
         QVERIFY(clerkGoesOn());
     }
 
