@@ -602,7 +602,13 @@ bool control(const QString& statement, DatabaseFailure* failure) {
     if (isPostgres()) {
         PgConnection* postgres = Database::postgres();
         if (!postgres) {
-            *failure = {-1, Database::openError()};
+            // Told as a lost connection, so that a writer keeps the clerk's entries.
+            *failure = {kConnectionLostNumber,
+                        QStringLiteral("The court database cannot be reached, so nothing was "
+                                       "saved. Your entries are kept: press Save to try again in "
+                                       "a moment; if it goes on, tell the court's administrator. "
+                                       "(%1)")
+                            .arg(Database::openError())};
             return false;
         }
         return postgres->command(statement.toUtf8().constData(), failure);
@@ -778,8 +784,9 @@ bool Database::begin() {
     else if (isPostgres()) {
         // A connection that went while idle (a restart, an ended session) is found by BEGIN,
         // which nothing has followed yet: it begins once more on a new connection.
+        const bool wasOpen = s.postgres && s.postgres->isOpen();
         ok = control(QStringLiteral("BEGIN"), &failure);
-        if (!ok && isConnectionLost(failure))
+        if (!ok && wasOpen && isConnectionLost(failure))
             ok = control(QStringLiteral("BEGIN"), &failure);
     } else
         ok = driverTransaction(Outer::Begin, &failure);
