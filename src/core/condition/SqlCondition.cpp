@@ -21,7 +21,6 @@ const QString kLibrary = QStringLiteral("LEXLIB");
 // What a message quotes of a refused text, at most.
 constexpr qsizetype kShownCharacters = 40;
 constexpr int kLongestValue = SqlCondition::kLongestValue;
-constexpr int kLongestCondition = SqlCondition::kLongestCondition;
 
 // What a message quotes of a text: at most its first kShownCharacters characters.
 QString shortened(QStringView text) {

@@ -64,7 +64,7 @@ namespace zanto {
 // one every engine shares), not a copy of each token's text.
 //
 // A text that is refused gives its whole trimmed text as the condition, or as far as the split
-// came; only a valid text's parts are meant to be run.
+// came (nothing when it is too long to be read); only a valid text's parts are meant to be run.
 class SqlCondition {
 public:
     // The longest condition, in characters, and the longest text or number it may build or
