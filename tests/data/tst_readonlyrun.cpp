@@ -314,8 +314,9 @@ private slots:
     // database is left running or in a transaction.
     void longestAcceptedConditionsStopWithinTheLimit_data() {
         QTest::addColumn<QString>("condition");
-        // Whether every engine needs longer than the limit for it (SQLite's numbers are
-        // doubles, quickly multiplied).
+        // Whether every engine needs longer than the limit for it, or only PostgreSQL through
+        // libpq (SQLite's numbers are doubles, quickly multiplied, and PostgreSQL's products take
+        // it about as long as the ODBC driver's limit of whole seconds).
         QTest::addColumn<bool>("longOnEveryEngine");
         QTest::newRow("the hardest Likes of the longest condition")
             << joined(hardestLike, QStringLiteral(" Or "), SqlCondition::kLongestCondition) << true;
@@ -343,11 +344,12 @@ private slots:
         const Outcome out = search(condition);
         QVERIFY2(out.milliseconds < kTimeLimit + kGrace,
                  qPrintable(QStringLiteral("%1 ms").arg(out.milliseconds)));
-        if (longOnEveryEngine || currentEngine() != Engine::Sqlite) {
+        if (longOnEveryEngine || currentEngine() == Engine::PostgreSql) {
             QCOMPARE(out.numbers, QList<qint32>{clsAS400Query::kStoppedNumber});
             QCOMPARE(out.messages, QStringList{"The search took too long and was stopped."});
         } else {
-            QVERIFY(out.messages.isEmpty());
+            QVERIFY(out.numbers.isEmpty() ||
+                    out.numbers == QList<qint32>{clsAS400Query::kStoppedNumber});
         }
         if (onServer())
             QCOMPARE(busySessions(kGrace), 0);
