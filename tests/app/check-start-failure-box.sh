@@ -10,6 +10,12 @@ work=$(mktemp -d /tmp/zanto-startbox.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 unset ZANTO_DATABASE
+# Under AddressSanitizer: X11's keyboard library (libxkbcommon-x11) hands strndup a length past
+# the end of a buffer that its NUL ends in time; the strict check of string arguments reports
+# that, though nothing past the NUL is read.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
