@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "BindValue.h"
-#include "EngineText.h"
 #include "SqliteStatementCache.h"
 
 namespace zanto {
@@ -46,24 +45,8 @@ void SqliteRows::appendRow(sqlite3_stmt* stmt) {
     ++rows_;
 }
 
-QVariant SqliteRows::value(int row, int column) const {
-    if (row < 0 || column < 0 || column >= columns_ || row >= rows_)
-        return {};
-    const Cell& cell = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
-                              static_cast<size_t>(column)];
-    switch (cell.type) {
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(cell.integer));
-        case SQLITE_FLOAT:
-            return QVariant(cell.real);
-        case SQLITE_TEXT:
-            return QVariant(stringFromEngine(bytes_.data() + cell.offset, cell.size));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(bytes_.data() + cell.offset, cell.size));
-        default:
-            return {};
-    }
-}
+// SqliteRows::value names SQLite's fundamental types without sqlite3.h.
+static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_TEXT == 3 && SQLITE_BLOB == 4);
 
 void SqliteRows::clear() {
     constexpr size_t kKeptCells = 4096;

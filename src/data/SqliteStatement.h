@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineText.h"
 #include "PreparedStatement.h"
 
 struct sqlite3;
@@ -26,12 +27,31 @@ public:
     void appendRow(sqlite3_stmt* stmt);
     int rowCount() const { return rows_; }
     size_t heldBytes() const { return cells_.size() * sizeof(Cell) + bytes_.size(); }
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const {
+        if (row < 0 || column < 0 || column >= columns_ || row >= rows_)
+            return {};
+        const Cell& cell = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                                  static_cast<size_t>(column)];
+        switch (cell.type) {
+            case SqliteInteger:
+                return QVariant(static_cast<qlonglong>(cell.integer));
+            case SqliteFloat:
+                return QVariant(cell.real);
+            case SqliteText:
+                return QVariant(stringFromEngine(bytes_.data() + cell.offset, cell.size));
+            case SqliteBlob:
+                return QVariant(QByteArray(bytes_.data() + cell.offset, cell.size));
+            default:
+                return {};
+        }
+    }
     // The room of a small result is kept for the next run of the statement; a large one's is
     // given back.
     void clear();
 
 private:
+    // SQLite's fundamental types (SQLITE_INTEGER ... SQLITE_BLOB), which sqlite3.h names.
+    enum { SqliteInteger = 1, SqliteFloat = 2, SqliteText = 3, SqliteBlob = 4 };
     struct Cell {
         int type;
         int size;

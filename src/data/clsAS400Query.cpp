@@ -317,14 +317,7 @@ qint32 clsAS400Query::Execute(const QString& statement, const QVariantList& Para
 }
 
 int clsAS400Query::fieldIndex(const QString& Name) const {
-    if (!current_)
-        return -1;
-    if (!current_->columnsChecked) {
-        // The names stay the same from run to run unless a table changed its columns.
-        current_->columns.follow(query_->columnNames());
-        current_->columnsChecked = true;
-    }
-    return current_->columns.placeOf(Name);
+    return current_ ? currentColumns().placeOf(Name) : -1;
 }
 
 QVariant clsAS400Query::fieldAt(int column) const {
@@ -334,9 +327,10 @@ QVariant clsAS400Query::fieldAt(int column) const {
 }
 
 QVariant clsAS400Query::FieldValue(const QString& Name) const {
+    // A current row means a statement that ran.
     if (row_ >= rows_)
         return {};
-    const int column = fieldIndex(Name);
+    const int column = currentColumns().placeOf(Name);
     return column < 0 ? QVariant() : query_->value(row_, column);
 }
 

@@ -125,6 +125,15 @@ private:
     // The current statement failed: some engines keep it unusable, so it is prepared afresh.
     void discardCurrent();
     void discardAll();
+    // The current statement's columns by name, checked against its names once per run: they
+    // stay the same from run to run unless a table changed its columns.
+    ColumnPlaces& currentColumns() const {
+        if (!current_->columnsChecked) {
+            current_->columns.follow(query_->columnNames());
+            current_->columnsChecked = true;
+        }
+        return current_->columns;
+    }
 
     QString sql_;
     bool prepared_ = false;
