@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "data/Database.h"
+#include "data/DatabaseAddress.h"
 #include "data/DemoData.h"
 #include "data/Schema.h"
 #include "data/SchemaCheck.h"
@@ -23,7 +24,8 @@ int databaseError(const QString& text) {
 
 // Opens the database for a command that may create it: a missing SQLite file is created.
 bool openCreating() {
-    Database::configure(Database::settings(), Database::Creation::CreateIfMissing);
+    Database::configure(Database::settings(), Database::Creation::CreateIfMissing,
+                        Database::addressOrigin());
     return openDatabaseOrReport();
 }
 
@@ -104,6 +106,22 @@ int demo(const QStringList& args) {
 
 // db check [--quick]: what the program needs and the database lacks, one line each on standard
 // output; status 3 when anything is missing or the database cannot be read.
+// The SQL tab's own address, when one is named: it must be usable on this court, connect, and
+// name a role that may only select (the connection checks the role).
+int checkReadingAddress() {
+    const DatabaseAddress named = DatabaseAddress::chooseReading(Database::addressOrigin());
+    if (named.text.trimmed().isEmpty())
+        return ExitOk;
+    DatabaseFailure refused;
+    if (!Database::readingUsable(&refused))
+        return databaseError(refused.text);
+    if (!Database::postgresForReading())
+        return databaseError(Database::openError());
+    std::printf("The SQL tab's own address (%s) connects, as a role that may only select.\n",
+                qPrintable(named.originText()));
+    return ExitOk;
+}
+
 int check(const QStringList& args) {
     SchemaCheck::Depth depth = SchemaCheck::Depth::Full;
     for (const QString& a : args) {
@@ -113,7 +131,8 @@ int check(const QStringList& args) {
     }
     // The file is checked as it is: opened to read only, never created.
     if (Database::settings().backend == ConnectionSettings::Backend::Sqlite)
-        Database::configure(Database::settings(), Database::Creation::ReadOnly);
+        Database::configure(Database::settings(), Database::Creation::ReadOnly,
+                            Database::addressOrigin());
     if (!openDatabaseOrReport())
         return ExitDatabase;
     const QString name = Database::settings().describe();
@@ -148,7 +167,7 @@ int check(const QStringList& args) {
             "The court tables and columns can be read in the %s (the library's indexes "
             "are the court system's own and are not checked).\n",
             qPrintable(name));
-    return ExitOk;
+    return checkReadingAddress();
 }
 
 // db backup FILE [--replace]: an online copy of the embedded SQLite file.

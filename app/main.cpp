@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
         !ConnectionSettings::parse(address.text, &settings, &error))
         return usageError(
             QStringLiteral("Cannot use the database %1: %2").arg(address.originText(), error));
-    Database::configure(settings);
+    Database::configure(settings, Database::Creation::ExistingOnly, address.origin);
     setDatabaseOrigin(address.originText());
     // The user id is stamped into every write: one the database cannot hold is refused here,
     // once, rather than by every save.

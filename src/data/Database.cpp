@@ -30,6 +30,7 @@ struct State {
     bool configured = false;
     ConnectionSettings settings;
     Database::Creation creation = Database::Creation::ExistingOnly;
+    DatabaseAddress::Origin origin = DatabaseAddress::Origin::Default;
     QString openError;
     QString settingsError;
     DatabaseFailure lastFailure;
@@ -181,14 +182,21 @@ bool openOdbc(QSqlDatabase& db, const ConnectionSettings& s, QString* error) {
 
 }  // namespace
 
-void Database::configure(const ConnectionSettings& settings, Creation creation) {
+void Database::configure(const ConnectionSettings& settings, Creation creation,
+                         DatabaseAddress::Origin origin) {
     close();
     State& s = state();
     s.settings = settings;
     s.creation = creation;
+    s.origin = origin;
     s.configured = true;
     s.openError.clear();
     s.settingsError.clear();
+}
+
+DatabaseAddress::Origin Database::addressOrigin() {
+    settings();
+    return state().origin;
 }
 
 const ConnectionSettings& Database::settings() {
@@ -196,6 +204,7 @@ const ConnectionSettings& Database::settings() {
     if (!s.configured) {
         QString error;
         s.settings = ConnectionSettings::fromEnvironment(&error);
+        s.origin = DatabaseAddress::choose().origin;
         s.configured = true;
         if (!error.isEmpty())
             s.settingsError = QStringLiteral("Cannot use the database %1: %2")
@@ -436,7 +445,7 @@ void readReadingAddress() {
     State& s = state();
     if (s.readingConfigured)
         return;
-    const DatabaseAddress address = DatabaseAddress::chooseReading();
+    const DatabaseAddress address = DatabaseAddress::chooseReading(Database::addressOrigin());
     Database::configureReading(address.text, address.originText());
 }
 

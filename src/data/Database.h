@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "ConnectionSettings.h"
+#include "DatabaseAddress.h"
 #include "DatabaseFailure.h"
 #include "Dialect.h"
 
@@ -30,9 +31,13 @@ public:
     };
 
     // Chooses the database for the next open; closes the current connection.
+    // origin: where the address came from (the host program's option, the environment, the PC's
+    // configuration file); the file's second address for the SQL tab goes with the file's own.
     static void configure(const ConnectionSettings& settings,
-                          Creation creation = Creation::ExistingOnly);
+                          Creation creation = Creation::ExistingOnly,
+                          DatabaseAddress::Origin origin = DatabaseAddress::Origin::Option);
     static const ConnectionSettings& settings();
+    static DatabaseAddress::Origin addressOrigin();
 
     // Opens the connection unless it is open; on failure returns false and keeps a message
     // that names the database (never a password) for openError().

@@ -52,7 +52,8 @@ FileValues readConfigurationFile(const QString& path) {
     return out;
 }
 
-DatabaseAddress chooseFrom(const QString& option, const char* environment, const char* key) {
+DatabaseAddress chooseFrom(const QString& option, const char* environment, const char* key,
+                           bool fileMayName = true) {
     DatabaseAddress a;
     a.variable = QString::fromLatin1(environment);
     if (!option.isNull()) {
@@ -66,6 +67,8 @@ DatabaseAddress chooseFrom(const QString& option, const char* environment, const
         a.origin = DatabaseAddress::Origin::Environment;
         return a;
     }
+    if (!fileMayName)
+        return a;
     const FileValues file = readConfigurationFile(DatabaseAddress::configurationFile());
     a.fileError = file.error;
     const QString fromFile = file.values.value(QLatin1String(key));
@@ -82,8 +85,9 @@ DatabaseAddress DatabaseAddress::choose(const QString& option) {
     return chooseFrom(option, "ZANTO_DATABASE", kDatabaseKey);
 }
 
-DatabaseAddress DatabaseAddress::chooseReading() {
-    return chooseFrom(QString(), "ZANTO_SQL_TAB_DATABASE", kReadingKey);
+DatabaseAddress DatabaseAddress::chooseReading(Origin court) {
+    return chooseFrom(QString(), "ZANTO_SQL_TAB_DATABASE", kReadingKey,
+                      court == Origin::ConfigurationFile);
 }
 
 QString DatabaseAddress::configurationFile() {

@@ -11,7 +11,8 @@ namespace zanto {
 //      which the PC's administrator writes once for every user,
 //   4. the embedded default file in the user's data folder.
 // The SQL tab's second address the same way: ZANTO_SQL_TAB_DATABASE, else the file's
-// sql_tab_database (none when neither names one).
+// sql_tab_database, which goes with the file's own database: it is taken only when the court's
+// address came from the file as well (none when neither names one).
 //
 // The configuration file holds lines "key = value" (blank lines and lines starting with "#"
 // aside); the keys are database and sql_tab_database, each value one address as written.
@@ -28,7 +29,7 @@ struct DatabaseAddress {
     QString fileError;
 
     static DatabaseAddress choose(const QString& option = QString());
-    static DatabaseAddress chooseReading();
+    static DatabaseAddress chooseReading(Origin court);
     // The configuration file's path: ZANTO_CONFIG, else /etc/zanto-attorney.conf.
     static QString configurationFile();
 

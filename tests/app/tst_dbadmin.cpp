@@ -279,6 +279,51 @@ private slots:
                 QFileInfo(file + QStringLiteral("-wal")).size() == 0);
     }
 
+    // db check looks at the SQL tab's own address too, when one is named: one that is not a
+    // PostgreSQL address, or whose role may do more than select, fails the check.
+    // The PC's configuration file's second address goes with the file's own database only: a
+    // court named with --database is checked without it.
+    void checkLooksAtTheSqlTabsAddress_data() {
+        QTest::addColumn<QString>("reading");  // COURT: the test database's own address
+        QTest::addColumn<bool>("inTheFile");   // else in ZANTO_SQL_TAB_DATABASE
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a PostgreSQL address")
+            << "sqlite:/nonexistent/court.db" << false << 3 << "must be a PostgreSQL address";
+        QTest::newRow("the file's, for another court than the one given")
+            << "sqlite:/nonexistent/court.db" << true << 0 << "";
+        if (currentEngine() == Engine::PostgreSql)
+            QTest::newRow("a role that may do more than select")
+                << "COURT" << false << 3 << "that may only select";
+    }
+    void checkLooksAtTheSqlTabsAddress() {
+        QFETCH(QString, reading);
+        QFETCH(bool, inTheFile);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        if (reading == QLatin1String("COURT"))
+            reading = TestDatabase::address();
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("zanto-attorney.conf"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (inTheFile) {
+            QFile f(config);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("sql_tab_database = " + reading + "\n").toUtf8());
+            env.insert(QStringLiteral("ZANTO_CONFIG"), config);
+        } else {
+            env.insert(QStringLiteral("ZANTO_SQL_TAB_DATABASE"), reading);
+        }
+        Database::close();
+        const HostRun r =
+            runHost({"--database", TestDatabase::address(), "db", "check"}, env, false, 120000);
+        QCOMPARE(r.status, status);
+        if (status != 0) {
+            QVERIFY2(r.err.contains(said), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QLatin1String("ZANTO_SQL_TAB_DATABASE")), qPrintable(r.err));
+        }
+    }
+
     // db check looks at the file as it is: one that is missing or empty is refused, and stays
     // missing or empty.
     void checkCreatesNothing_data() {
