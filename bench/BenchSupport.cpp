@@ -173,6 +173,10 @@ bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QStrin
     return true;
 }
 
+zanto::DemoSizes registryCourtSizes() {
+    return {100000, 20000, 5000, 2000, 2000};
+}
+
 bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,
                   double* generatedSeconds, QString* error) {
     using zanto::Database;

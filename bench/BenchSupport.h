@@ -51,6 +51,10 @@ void note(const QString& text);
 bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QString& name,
                       zanto::ConnectionSettings* out, QString* error);
 
+// The court of the registry's statements: bench_scale's 20k court (100,000 attorneys, 20,000
+// case rows), in zbench_small.db or the database zbench_small.
+zanto::DemoSizes registryCourtSizes();
+
 // Points the shared connection at a demo court and writes the court when it holds no rows yet.
 // *generatedSeconds is the time the generator took, or -1 when the court was already there.
 bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,

@@ -1,289 +1,174 @@
-// What the database service costs over libpq on PostgreSQL: the registry's statements through
-// clsAS400Query against the same statements through libpq itself (prepared once with
-// PQprepare, run with PQexecPrepared, every value of every row read), on the 20k demo court
-// that bench_scale writes (100,000 attorneys); and the hub's one-letter name search on
-// PostgreSQL against the same search on the SQLite file of that court.
+// What the database service costs over libpq on PostgreSQL, and what PostgreSQL costs against
+// SQLite: the registry's statements as the program runs them (RegistryWork), on the 20k demo
+// court that bench_scale writes (100,000 attorneys), through clsAS400Query against the same work
+// through libpq on a connection of its own, and through the service on the server against the
+// same court's SQLite file. Every pair takes turns at going first.
 
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/editor/AddressLoadStatements.h"
-#include "core/editor/AttorneySaveStatements.h"
-#include "core/hub/HubStatements.h"
-#include "core/renumber/RegisPreview.h"
+#include "RegistryWork.h"
 #include "data/Database.h"
-#include "data/DatabaseTransaction.h"
-#include "data/SqlTranslator.h"
-#include "data/clsAS400Query.h"
 
 using namespace zanto;
 using zbench::fixed;
 
 namespace {
 
-// The lookup controls' statement as they run it: a literal prefix, one row more than the list.
-const char kLookup[] =
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
-    "LAWNAM Like ? Escape '!' And LAWNUM = 1 Order By LAWNAM,LAWRGS Fetch First 101 Rows Only";
-
-struct Step {
-    QString text;
-    QVariantList values;
+struct Options {
+    QString pg;
+    QString dir = QStringLiteral("/tmp/zanto-bench");
+    double seconds = 3.0;  // per statement and table
+    int rounds = 9;
 };
 
-struct Work {
-    QString label;
-    std::vector<Step> steps;
-    bool inRolledBackTransaction = false;
-};
+using Clock = std::chrono::steady_clock;
 
-// The statement as PostgreSQL takes it, "?" numbered ($1, $2, ...); the benchmark's statements
-// hold no "?" inside a literal.
-QByteArray numbered(const QString& statement) {
-    const QString translated = SqlTranslator::translate(statement, Dialect::PostgreSql);
-    QString out;
-    int n = 0;
-    for (QChar c : translated)
-        out += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
-    return out.toUtf8();
+// The time of one run, in microseconds: runs for at least `seconds`, at least once.
+double timeBlock(const std::function<void()>& fn, double seconds) {
+    const Clock::time_point start = Clock::now();
+    qint64 reps = 0;
+    double elapsed = 0;
+    do {
+        fn();
+        ++reps;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed * 1e6 / static_cast<double>(reps);
 }
 
-QByteArray asText(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double)
-        return QByteArray::number(v.toDouble(), 'f', 0);
-    return v.toString().toUtf8();
-}
+// One engine's court, with the work the program does on it and the service objects that do it.
+struct EngineSide {
+    ConnectionSettings settings;
+    std::vector<zbench::Work> work;
+    std::unique_ptr<zbench::ServiceSide> service;
 
-// libpq itself: each statement prepared once, run with its values as text, every cell read.
-class Libpq {
-public:
-    explicit Libpq(const ConnectionSettings& s) {
-        const QByteArray host = s.pgHost.toUtf8(), db = s.pgDatabase.toUtf8(),
-                         user = s.pgUser.toUtf8(), port = QByteArray::number(s.pgPort);
-        const char* keys[] = {"host", "dbname", "user", s.pgPort > 0 ? "port" : nullptr, nullptr};
-        const char* values[] = {host.constData(), db.constData(), user.constData(),
-                                port.constData(), nullptr};
-        conn_ = PQconnectdbParams(keys, values, 0);
-    }
-    ~Libpq() { PQfinish(conn_); }
-    bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
-
-    qint64 run(const Work& work) {
-        qint64 cells = 0;
-        if (work.inRolledBackTransaction)
-            PQclear(PQexec(conn_, "BEGIN"));
-        for (const Step& step : work.steps) {
-            const QByteArray name = prepared(step.text);
-            std::vector<QByteArray> texts;
-            std::vector<const char*> pointers;
-            for (const QVariant& v : step.values)
-                texts.push_back(asText(v));
-            for (const QByteArray& t : texts)
-                pointers.push_back(t.constData());
-            PGresult* r = PQexecPrepared(conn_, name.constData(), static_cast<int>(pointers.size()),
-                                         pointers.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-                std::fprintf(stderr, "libpq: %s\n", PQresultErrorMessage(r));
-            for (int row = 0; row < PQntuples(r); ++row)
-                for (int column = 0; column < PQnfields(r); ++column)
-                    cells += PQgetvalue(r, row, column)[0] != 0;
-            PQclear(r);
+    bool prepare(const zbench::Subject* subject, zbench::Subject* picked, QString* error) {
+        double generated = -1;
+        if (!zbench::prepareCourt(settings, zbench::registryCourtSizes(), &generated, error))
+            return false;
+        if (!subject) {
+            if (!zbench::pickSubject(picked, error))
+                return false;
+            subject = picked;
         }
-        if (work.inRolledBackTransaction)
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        return cells;
+        work = zbench::registryWork(*subject);
+        service = std::make_unique<zbench::ServiceSide>();
+        return true;
     }
-
-private:
-    QByteArray prepared(const QString& text) {
-        auto it = names_.find(text);
-        if (it != names_.end())
-            return it.value();
-        const QByteArray name = "b" + QByteArray::number(names_.size());
-        PQclear(PQprepare(conn_, name.constData(), numbered(text).constData(), 0, nullptr));
-        names_.insert(text, name);
-        return name;
-    }
-
-    PGconn* conn_ = nullptr;
-    QHash<QString, QByteArray> names_;
+    // Makes the service's connection this court's; the objects prepare again on it.
+    void enter() const { Database::configure(settings); }
 };
 
-// The service, as the windows use it: one object per statement, every column read by name.
-class Service {
-public:
-    qint64 run(const Work& work) {
-        qint64 cells = 0;
-        std::unique_ptr<DatabaseTransaction> transaction;
-        if (work.inRolledBackTransaction)
-            transaction = std::make_unique<DatabaseTransaction>();
-        for (const Step& step : work.steps) {
-            clsAS400Query& q = query(step.text);
-            q.Execute(step.text, step.values);
-            const QStringList& names = columns_[step.text];
-            for (; !q.EOF(); q.MoveNext())
-                for (const QString& name : names)
-                    cells += !q.FieldValue(name).toString().isEmpty();
-        }
-        return cells;
-    }
-
-    // The names the windows read: the statement's columns among the registry's.
-    void learnColumns(const Work& work) {
-        for (const Step& step : work.steps) {
-            clsAS400Query q;
-            q.Execute(step.text, step.values);
-            QStringList names;
-            if (!q.EOF())
-                for (const char* c : {"LAWRGS", "LAWNUM", "LAWNAM", "LAWFRM", "LAWST1", "LAWST2",
-                                      "LAWCTY", "LAWSTA", "LAWZIP", "LAWPHN", "LAWEML", "LAWACT",
-                                      "RCDTYP", "MASATR", "MASATY", "RCDCNT"})
-                    if (q.FieldValue(QLatin1String(c)).isValid())
-                        names << QLatin1String(c);
-            columns_[step.text] = names;
-        }
-    }
-
-private:
-    clsAS400Query& query(const QString& text) {
-        auto& q = queries_[text];
-        if (!q) {
-            q = std::make_unique<clsAS400Query>();
-            q->setPrepared(true);
-        }
-        return *q;
-    }
-
-    std::map<QString, std::unique_ptr<clsAS400Query>> queries_;
-    QHash<QString, QStringList> columns_;
-};
-
-std::vector<Work> workOf(qint32 regis, const QString& prefix, qint16 year, const QString& type,
-                         qint32 sequence) {
-    const HubStatement caseSearch = HubStatements::Case(year, type, sequence, QString(), 0);
-    Work cascade{QStringLiteral("name cascade (3 updates, rolled back)"), {}, true};
-    for (const QString& statement : {AttorneySaveStatements::RenameCivilAttorneyOfRecord(),
-                                     AttorneySaveStatements::RenameCriminalAttorneyOfRecord(),
-                                     AttorneySaveStatements::RenameProsecutor()})
-        cascade.steps.push_back({statement, {regis, QStringLiteral("BENCHMARK, RENAMED"), regis}});
-    const HubStatement hub = HubStatements::Name(QStringLiteral("M"));
-    return {
-        {QStringLiteral("point select LAWADR"), {{AddressLoadStatements::Address(), {regis, 1}}}},
-        {QStringLiteral("case search (3 branches)"),
-         {{caseSearch.Statement, caseSearch.Parameters}}},
-        cascade,
-        {QStringLiteral("registration change preview"),
-         {{PreviewStatement(), {regis, regis, regis, regis}}}},
-        {QStringLiteral("name lookup, 3 letters"), {{QLatin1String(kLookup), {prefix + "%"}}}},
-        {QStringLiteral("name lookup, 1 letter"),
-         {{QLatin1String(kLookup), {QStringLiteral("M%")}}}},
-        {QStringLiteral("hub name search \"M\" (every row)"), {{hub.Statement, hub.Parameters}}},
-    };
+int usage() {
+    std::fprintf(stderr,
+                 "usage: bench_postgres --pg ADDRESS [--dir DIR] [--seconds S] [--rounds N]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString pg;
-    QString dir = QStringLiteral("/tmp/zanto-bench");
-    double seconds = 2.0;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--pg"))
-            pg = args.at(i + 1);
-        else if (args.at(i) == QLatin1String("--dir"))
-            dir = args.at(i + 1);
-        else if (args.at(i) == QLatin1String("--seconds"))
-            seconds = args.at(i + 1).toDouble();
+    Options o;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        const QString& a = args.at(i);
+        const QString& v = args.at(i + 1);
+        if (a == QLatin1String("--pg"))
+            o.pg = v;
+        else if (a == QLatin1String("--dir"))
+            o.dir = v;
+        else if (a == QLatin1String("--seconds"))
+            o.seconds = std::max(0.1, v.toDouble());
+        else if (a == QLatin1String("--rounds"))
+            o.rounds = std::max(1, v.toInt());
+        else
+            return usage();
     }
-    if (pg.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_postgres --pg ADDRESS [--dir DIR] [--seconds S]\n");
-        return 2;
-    }
-    const DemoSizes sizes{100000, 20000, 5000, 2000, 2000};
-    ConnectionSettings maintenance, court, file;
+    if (o.pg.isEmpty() || args.size() % 2 != 0)
+        return usage();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    ConnectionSettings maintenance;
+    EngineSide server, file;
     QString error;
-    double generated = -1;
-    QDir().mkpath(dir);
-    if (!ConnectionSettings::parse(pg, &maintenance, &error) ||
-        !zbench::ensurePgDatabase(maintenance, QStringLiteral("zbench_small"), &court, &error) ||
+    zbench::Subject subject;
+    QDir().mkpath(o.dir);
+    if (!ConnectionSettings::parse(o.pg, &maintenance, &error) ||
+        !zbench::ensurePgDatabase(maintenance, QStringLiteral("zbench_small"), &server.settings,
+                                  &error) ||
         !ConnectionSettings::parse(
-            QStringLiteral("sqlite:") + dir + QStringLiteral("/zbench_small.db"), &file, &error) ||
-        !zbench::prepareCourt(file, sizes, &generated, &error) ||
-        !zbench::prepareCourt(court, sizes, &generated, &error)) {
+            QStringLiteral("sqlite:") + QDir(o.dir).filePath(QStringLiteral("zbench_small.db")),
+            &file.settings, &error) ||
+        !file.prepare(nullptr, &subject, &error) || !server.prepare(&subject, nullptr, &error)) {
         std::fprintf(stderr, "bench_postgres: %s\n", qPrintable(error));
         return 1;
     }
-
-    // The busiest attorney of record and one of its cases.
-    clsAS400Query pick;
-    pick.Execute(
-        QStringLiteral("Select MASATR, Count(*) As RCDCNT From LEXLIB.MASCRM Where "
-                       "MASATR > 0 Group By MASATR Order By 2 Desc, 1 Fetch First 1 Rows "
-                       "Only"));
-    const qint32 regis = pick.FieldValue(QStringLiteral("MASATR")).toInt();
-    pick.Execute(QStringLiteral("Select MASYER, MASTYP, MASSEQ From LEXLIB.MASCRM Where MASATR=? "
-                                "Order By 1, 2, 3 Fetch First 1 Rows Only"),
-                 {regis});
-    const auto year = static_cast<qint16>(pick.FieldValue(QStringLiteral("MASYER")).toInt());
-    const QString type = pick.FieldValue(QStringLiteral("MASTYP")).toString();
-    const qint32 sequence = pick.FieldValue(QStringLiteral("MASSEQ")).toInt();
-    pick.Execute(AddressLoadStatements::Address(), {regis, 1});
-    const QString prefix = pick.FieldValue(QStringLiteral("LAWNAM")).toString().left(3);
-    pick.CloseQuery();
-    const std::vector<Work> work = workOf(regis, prefix, year, type, sequence);
-
-    Libpq direct(court);
-    if (!direct.ok()) {
-        std::fprintf(stderr, "bench_postgres: libpq cannot connect\n");
-        return 1;
-    }
-    Service service;
-    for (const Work& w : work)
-        service.learnColumns(w);
     std::printf(
-        "bench_postgres: libpq %d; court of 100,000 attorneys and 20,000 case rows; "
-        "attorney %d, case %d-%s-%d, lookup prefix \"%s\"\n\n",
-        PQlibVersion(), regis, year, qPrintable(type.trimmed()), sequence, qPrintable(prefix));
+        "bench_postgres: attorney %d \"%s\", case %d %s %d; %d rounds in which the sides take "
+        "turns at going first, %.1f s a statement; %d processors\n\n",
+        subject.regis, qPrintable(subject.name), subject.year,
+        qPrintable(subject.caseType.trimmed()), subject.sequence, o.rounds, o.seconds,
+        QThread::idealThreadCount());
 
-    zbench::Table table({QStringLiteral("<statement (PostgreSQL)"), QStringLiteral("service us"),
-                         QStringLiteral("libpq us"), QStringLiteral("service/libpq")});
-    std::vector<double> onPostgres;
-    for (const Work& w : work) {
-        // The two take turns, three times, and each keeps its best median.
-        double best[2] = {1e18, 1e18};
-        for (int round = 0; round < 3; ++round) {
-            best[0] = std::min(best[0],
-                               zbench::timeRepeated([&] { service.run(w); }, seconds / 3).micros);
-            best[1] =
-                std::min(best[1], zbench::timeRepeated([&] { direct.run(w); }, seconds / 3).micros);
+    // The service against libpq itself, on the server (the court's service connection is open).
+    {
+        const std::unique_ptr<zbench::RawSide> raw = zbench::RawSide::open(server.settings, &error);
+        if (!raw) {
+            std::fprintf(stderr, "bench_postgres: %s\n", qPrintable(error));
+            return 1;
         }
-        table.addRow({w.label, fixed(best[0], 1), fixed(best[1], 1), fixed(best[0] / best[1], 2)});
-        onPostgres.push_back(best[0]);
+        std::vector<zbench::Comparison> comparisons;
+        for (const zbench::Work& w : server.work) {
+            zbench::note(QStringLiteral("service against libpq: %1").arg(w.label));
+            comparisons.push_back(zbench::compare(w, *server.service, *raw, o.seconds, o.rounds));
+        }
+        zbench::printComparisons(QStringLiteral("Through the service against %1, on %2")
+                                     .arg(raw->describe(), server.settings.describe()),
+                                 comparisons);
+        std::printf("\n");
     }
-    table.print();
 
-    // The same one-letter searches through the service on the SQLite file of the court.
-    Database::configure(file);
-    Service onFile;
+    // PostgreSQL against SQLite, both through the service: the engines take turns, each round
+    // opening its connection again (the first runs after it, which prepare, are not timed).
     zbench::Table engines({QStringLiteral("<statement, through the service"),
                            QStringLiteral("PostgreSQL us"), QStringLiteral("SQLite us"),
-                           QStringLiteral("PostgreSQL/SQLite")});
-    for (size_t i = 4; i < work.size(); ++i) {
-        onFile.learnColumns(work[i]);
-        const double sqlite = zbench::timeRepeated([&] { onFile.run(work[i]); }, seconds).micros;
-        engines.addRow({work[i].label, fixed(onPostgres[i], 1), fixed(sqlite, 1),
-                        fixed(onPostgres[i] / sqlite, 2)});
+                           QStringLiteral("<PostgreSQL/SQLite (min-max)")});
+    for (size_t i = 0; i < server.work.size(); ++i) {
+        zbench::note(QStringLiteral("PostgreSQL against SQLite: %1").arg(server.work[i].label));
+        EngineSide* sides[2] = {&server, &file};
+        std::vector<double> times[2];
+        for (int round = 0; round < o.rounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const int side = (round + turn) % 2;
+                EngineSide& e = *sides[side];
+                e.enter();
+                const auto run = [&] { e.service->run(e.work[i]); };
+                run();
+                run();
+                times[side].push_back(timeBlock(run, o.seconds / (2.0 * o.rounds)));
+            }
+        }
+        std::vector<double> ratios;
+        for (int round = 0; round < o.rounds; ++round)
+            ratios.push_back(times[0][static_cast<size_t>(round)] /
+                             times[1][static_cast<size_t>(round)]);
+        engines.addRow({server.work[i].label, fixed(zbench::median(times[0]), 1),
+                        fixed(zbench::median(times[1]), 1),
+                        QStringLiteral("%1 (%2-%3)")
+                            .arg(fixed(zbench::median(ratios), 2),
+                                 fixed(*std::min_element(ratios.begin(), ratios.end()), 2),
+                                 fixed(*std::max_element(ratios.begin(), ratios.end()), 2))});
     }
-    std::printf("\n");
     engines.print();
     Database::close();
     return 0;

@@ -13,10 +13,14 @@
 #include "BenchSupport.h"
 #include "core/editor/AttorneySaveStatements.h"
 #include "core/hub/HubStatements.h"
+#include "core/lookup/AttorneyLookupStatements.h"
+#include "core/lookup/LookupEngine.h"
+#include "core/lookup/LookupStatement.h"
 #include "core/renumber/RegisPreview.h"
 #include "data/Database.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
+#include "ui/controls/LookupControl.h"
 
 using namespace zanto;
 using zbench::fixed;
@@ -24,11 +28,7 @@ using zbench::grouped;
 
 namespace {
 
-// The attorney editor's name cascade.
-// The name lookup's drop-down list.
-const char kNameLookup[] =
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
-    "LAWNAM Like ? And LAWNUM = 1 Order By LAWNAM,LAWRGS";
+// One page of the name lookup's drop-down list.
 const int kLookupPage = 50;
 
 const char kNewName[] = "BENCHMARK, RENAMED";
@@ -54,7 +54,7 @@ Court largeCourt() {
 }
 
 struct Attorney {
-    QString lookupPrefix;  // the name lookup's pattern: the name's first three letters and "%"
+    QString lookupPrefix;  // what is typed into the name lookup: the name's first three letters
     int regis = 0;
     QString name;
     qint64 criminalRows = 0;    // MASCRM rows as attorney
@@ -142,7 +142,7 @@ bool pickAttorney(Attorney* a, const Attorney* like = nullptr) {
     if (!q.exec() || !q.next())
         return false;
     a->name = q.value(0).toString();
-    a->lookupPrefix = a->name.left(3) + QLatin1Char('%');
+    a->lookupPrefix = a->name.left(3);
     q.finish();
     q.prepare(
         QStringLiteral("SELECT MASYER, MASTYP, MASSEQ FROM LEXLIB.MASCRM WHERE MASATR = ? "
@@ -180,7 +180,8 @@ bool measure(Sample* sample, const Options& o) {
     };
 
     {
-        clsAS400Query civ, crm, sa;
+        // The editor runs the three updates through its one object for the case tables.
+        clsAS400Query master;
         const QString civSql = AttorneySaveStatements::RenameCivilAttorneyOfRecord();
         const QString crmSql = AttorneySaveStatements::RenameCriminalAttorneyOfRecord();
         const QString saSql = AttorneySaveStatements::RenameProsecutor();
@@ -193,15 +194,13 @@ bool measure(Sample* sample, const Options& o) {
                     ok = false;
                     return;
                 }
-                touched = civ.Execute(civSql, params);
-                touched += crm.Execute(crmSql, params);
-                touched += sa.Execute(saSql, params);
+                touched = master.Execute(civSql, params);
+                touched += master.Execute(crmSql, params);
+                touched += master.Execute(saSql, params);
                 // The transaction rolls back as it goes out of scope.
             },
             seconds, minReps);
-        check(civ);
-        check(crm);
-        check(sa);
+        check(master);
         keep(Cascade, t, touched);
     }
     {
@@ -248,8 +247,13 @@ bool measure(Sample* sample, const Options& o) {
     }
     {
         clsAS400Query q;
-        const QString sql = QString::fromLatin1(kNameLookup);
-        const QVariantList params{a.lookupPrefix};
+        // The attorney pickers' lookup as the control runs it: the typed letters bound as a
+        // prefix, one row more asked for than the list shows.
+        const LookupStatement lookup =
+            LookupStatement::fromRecordSource(AttorneyLookupStatements::ByNameSource());
+        const QString sql = LookupEngine::limitedText(lookup, LookupControl::LookupRowLimit);
+        QVariantList params;
+        lookup.bind(a.lookupPrefix, &params);
         const QString fields[] = {QStringLiteral("LAWRGS"), QStringLiteral("LAWNAM"),
                                   QStringLiteral("LAWACT"), QStringLiteral("LAWST1"),
                                   QStringLiteral("LAWST2"), QStringLiteral("LAWCTY"),
@@ -270,8 +274,8 @@ bool measure(Sample* sample, const Options& o) {
         keep(NameLookup, t, read);
         if (results[NameLookup].matches < 0)
             results[NameLookup].matches = zbench::scalar(
-                QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWIDX WHERE LAWNAM LIKE ? AND "
-                               "LAWNUM = 1"),
+                QStringLiteral("SELECT COUNT(*) FROM LEXLIB.LAWIDX WHERE LAWNAM LIKE ? "
+                               "ESCAPE '!' AND LAWNUM = 1"),
                 params);
     }
     return ok;
