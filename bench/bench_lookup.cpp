@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "core/lookup/AttorneyLookupStatements.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
@@ -29,9 +30,6 @@ using zbench::grouped;
 
 namespace {
 
-const char kByName[] =
-    "Select LAWRGS,LAWNAM,LAWACT,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP From LEXLIB.LAWIDX Where "
-    "LAWNAM Like '&TEXT%'  And LAWNUM = 1 Order By LAWNAM,LAWRGS";
 const int kPrefixes = 60;
 
 // One key press as the platform delivers it: to the open list when there is one, which hands it
@@ -115,7 +113,8 @@ int main(int argc, char** argv) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* box = new ComboBox;
-    box->setSetting(QStringLiteral("recordsource"), QString::fromLatin1(kByName));
+    // The attorney pickers' own record source.
+    box->setSetting(QStringLiteral("recordsource"), AttorneyLookupStatements::ByNameSource());
     box->setSetting(
         QStringLiteral("headercaptions"),
         QStringLiteral("Regis.\tAttorney\tActive\tStreet 1\tStreet 2\tCity\tState\tZip"));
