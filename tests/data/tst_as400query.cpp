@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ServerFailures.h"
 #include "TestDatabase.h"
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
@@ -34,31 +35,6 @@ struct ErrorLog {
         });
     }
 };
-
-// The backend of the service's own connection on PostgreSQL.
-qint64 serviceSession() {
-    clsAS400Query q;
-    q.Execute(QStringLiteral("Select pg_backend_pid() As PID"));
-    return q.FieldValue(QStringLiteral("PID")).toLongLong();
-}
-
-// Ends a session as the court's administrator would, from a session of its own (Qt's driver
-// connection), and waits until it is gone.
-bool endSession(qint64 pid) {
-    QSqlQuery admin(Database::connection());
-    admin.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
-    admin.addBindValue(pid);
-    return admin.exec() && admin.next() && admin.value(0).toBool();
-}
-
-// Sessions of the test database left inside a transaction.
-int sessionsIdleInTransaction() {
-    QSqlQuery q(Database::connection());
-    q.exec(
-        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND state LIKE 'idle in transaction%'"));
-    return q.next() ? q.value(0).toInt() : -1;
-}
 
 int countRows(const QString& table) {
     return TestDatabase::rows(QStringLiteral("SELECT COUNT(*) FROM LEXLIB.%1").arg(table))
