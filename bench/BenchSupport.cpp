@@ -65,6 +65,18 @@ double timeOnce(const std::function<void()>& fn) {
     return microsBetween(start, Clock::now());
 }
 
+double timeBlock(const std::function<void()>& fn, double seconds) {
+    const Clock::time_point start = Clock::now();
+    qint64 reps = 0;
+    double elapsed = 0;
+    do {
+        fn();
+        ++reps;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed * 1e6 / static_cast<double>(reps);
+}
+
 double median(std::vector<double> values) {
     if (values.empty())
         return 0;

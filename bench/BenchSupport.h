@@ -25,6 +25,10 @@ Timing timeRepeated(const std::function<void()>& fn, double minSeconds, int minR
 // The wall time of one run of fn, in microseconds.
 double timeOnce(const std::function<void()>& fn);
 
+// The time of one run of fn in a block of runs, in microseconds: fn runs for at least `seconds`,
+// and at least once (for sides that take turns block by block).
+double timeBlock(const std::function<void()>& fn, double seconds);
+
 double median(std::vector<double> values);
 
 // A number with thousands separators ("2,000,000").

@@ -10,7 +10,6 @@
 #include <QVector>
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -525,21 +524,6 @@ private:
     PGconn* conn_ = nullptr;
     QHash<const Step*, Prepared> prepared_;
 };
-
-using Clock = std::chrono::steady_clock;
-
-// The time of one run, in microseconds: runs for at least `seconds`, at least once.
-double timeBlock(const std::function<void()>& fn, double seconds) {
-    const Clock::time_point start = Clock::now();
-    qint64 reps = 0;
-    double elapsed = 0;
-    do {
-        fn();
-        ++reps;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed * 1e6 / static_cast<double>(reps);
-}
 
 Spread spreadOf(std::vector<double> ratios) {
     Spread s;

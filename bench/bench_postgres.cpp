@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -30,21 +29,6 @@ struct Options {
     double seconds = 3.0;  // per statement and table
     int rounds = 9;
 };
-
-using Clock = std::chrono::steady_clock;
-
-// The time of one run, in microseconds: runs for at least `seconds`, at least once.
-double timeBlock(const std::function<void()>& fn, double seconds) {
-    const Clock::time_point start = Clock::now();
-    qint64 reps = 0;
-    double elapsed = 0;
-    do {
-        fn();
-        ++reps;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed * 1e6 / static_cast<double>(reps);
-}
 
 // One engine's court, with the work the program does on it and the service objects that do it.
 struct EngineSide {
@@ -155,7 +139,7 @@ int main(int argc, char** argv) {
                 const auto run = [&] { e.service->run(e.work[i]); };
                 run();
                 run();
-                times[side].push_back(timeBlock(run, o.seconds / (2.0 * o.rounds)));
+                times[side].push_back(zbench::timeBlock(run, o.seconds / (2.0 * o.rounds)));
             }
         }
         std::vector<double> ratios;
