@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,40 +318,32 @@ private slots:
             "MASUDT) VALUES (2020,'CH',1,'P ',1,100,'SMITH, JOHN','X',1012020)")));
         const QString newName = QStringLiteral("SMITH-JONES, JOHN");
         MessageBox::TestHook hook;
-        bool otherSaved = false;
+        // The other clerk is a program of its own, saving through the editor's units.
+        int otherClerk = -1;
         hook.setResponder([&](const MessageBox::Shown& box) {
-            if (box.title == QLatin1String("Change Attorney Name") && !otherSaved) {
-                otherSaved = true;
-                if (currentEngine() == Engine::Sqlite) {
-                    otherSqliteProgramRuns(
-                        false, QStringLiteral("UPDATE LAWADR SET LAWNAM='%1' WHERE LAWRGS=100 AND "
-                                              "LAWNUM=1")
-                                   .arg(otherName));
-                } else {
-                    QSqlQuery other(Database::connection());
-                    other.prepare(QStringLiteral(
-                        "UPDATE LEXLIB.LAWADR SET LAWNAM=? WHERE LAWRGS=100 AND LAWNUM=1"));
-                    other.addBindValue(otherName);
-                    other.exec();
-                }
-            }
+            if (box.title == QLatin1String("Change Attorney Name") && otherClerk < 0)
+                otherClerk =
+                    QProcess::execute(QStringLiteral(ZANTO_CLERK),
+                                      {TestDatabase::address(), QStringLiteral("rename"),
+                                       QStringLiteral("100"), otherName, QStringLiteral("1")});
             return Answer::Ok;
         });
         AttorneyAddress record = fullRecord(100, 1);
         record.LAWNAM = newName;
         auto save = makeSave();
         AttorneySave::Result result = save->SaveRecord(record);
-        QVERIFY(otherSaved);
+        QCOMPARE(otherClerk, 0);
         QVERIFY(!result.saved);
         QVERIFY(result.busy);
         QCOMPARE(hook.shown().size(), 2);
         QCOMPARE(hook.shown().at(1).title, QStringLiteral("Warning"));
         QVERIFY2(hook.shown().at(1).text.contains(otherName), qPrintable(hook.shown().at(1).text));
+        // The other clerk's save stands whole (its street, its cascade); nothing of this one.
         QCOMPARE(TestDatabase::rows(QStringLiteral(
                      "SELECT LAWNAM, LAWST1 FROM LEXLIB.LAWADR WHERE LAWRGS=100 AND LAWNUM=1")),
-                 QStringList{otherName + "|1 MAIN ST"});
+                 QStringList{otherName + "|1 COURT ST"});
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCIV")),
-                 QStringList{"SMITH, JOHN"});
+                 QStringList{otherName});
         QCOMPARE(savesHeard(), 0);
 
         hook.takeShown();
@@ -360,7 +352,7 @@ private slots:
         QCOMPARE(result.nameChanged, askedAgain);
         QCOMPARE(hook.shown().size(), askedAgain ? 1 : 0);
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT MASATY FROM LEXLIB.MASCIV")),
-                 QStringList{askedAgain ? newName : QStringLiteral("SMITH, JOHN")});
+                 QStringList{newName});
         QCOMPARE(savesHeard(), 1);
     }
 
