@@ -21,7 +21,5 @@ bool opensWindow(const QStringList& command);
 // address came from; on failure says why there, and in a message box as well when the command
 // opens a window (a program started from the desktop menu has no terminal), and returns false.
 bool openDatabaseOrReport();
-// Where the configured database's address came from, in words ("named by ZANTO_DATABASE").
-void setDatabaseOrigin(const QString& origin);
 
 }  // namespace zanto::host

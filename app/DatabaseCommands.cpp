@@ -220,20 +220,9 @@ int backup(const QStringList& args) {
 
 }  // namespace
 
-namespace {
-QString& databaseOrigin() {
-    static QString origin;
-    return origin;
-}
-}  // namespace
-
-void setDatabaseOrigin(const QString& origin) {
-    databaseOrigin() = origin;
-}
-
 bool openDatabaseOrReport() {
     const QString origin =
-        databaseOrigin().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(databaseOrigin());
+        QStringLiteral(" (%1)").arg(DatabaseAddress::originText(Database::addressOrigin()));
     if (Database::open()) {
         std::fprintf(stderr, "zanto-attorney: the %s%s\n",
                      qPrintable(Database::settings().describe()), qPrintable(origin));

@@ -99,16 +99,11 @@ int main(int argc, char* argv[]) {
     // One address for the whole run, from wherever it was found first; a bad one is a bad
     // argument whichever place gave it.
     const DatabaseAddress address = DatabaseAddress::choose(options->database);
-    if (!address.fileError.isEmpty() && address.origin == DatabaseAddress::Origin::Default)
-        return usageError(
-            QStringLiteral("Cannot read the configuration file: %1").arg(address.fileError));
-    ConnectionSettings settings = ConnectionSettings::defaultFile();
-    if (!address.text.trimmed().isEmpty() &&
-        !ConnectionSettings::parse(address.text, &settings, &error))
-        return usageError(
-            QStringLiteral("Cannot use the database %1: %2").arg(address.originText(), error));
+    QString addressError;
+    const ConnectionSettings settings = ConnectionSettings::fromAddress(address, &addressError);
+    if (!addressError.isEmpty())
+        return usageError(addressError);
     Database::configure(settings, Database::Creation::ExistingOnly, address.origin);
-    setDatabaseOrigin(address.originText());
     // The user id is stamped into every write: one the database cannot hold is refused here,
     // once, rather than by every save.
     if (options->command.value(0) != QLatin1String("db")) {

@@ -250,16 +250,22 @@ ConnectionSettings ConnectionSettings::defaultFile() {
 }
 
 ConnectionSettings ConnectionSettings::fromEnvironment(QString* error) {
-    const DatabaseAddress address = DatabaseAddress::choose();
+    return fromAddress(DatabaseAddress::choose(), error);
+}
+
+ConnectionSettings ConnectionSettings::fromAddress(const DatabaseAddress& address, QString* error) {
     if (!address.fileError.isEmpty() && address.origin == DatabaseAddress::Origin::Default) {
-        *error = address.fileError;
+        *error = QStringLiteral("Cannot read the configuration file: %1").arg(address.fileError);
         return {};
     }
     if (address.text.trimmed().isEmpty())
         return defaultFile();
     ConnectionSettings s;
-    if (!parse(address.text, &s, error))
+    QString why;
+    if (!parse(address.text, &s, &why)) {
+        *error = QStringLiteral("Cannot use the database %1: %2").arg(address.originText(), why);
         return {};
+    }
     return s;
 }
 

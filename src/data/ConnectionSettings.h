@@ -8,6 +8,8 @@
 
 namespace zanto {
 
+struct DatabaseAddress;
+
 // Where the court's database is, parsed from one address:
 //   sqlite:PATH                                   an SQLite file (the embedded default)
 //   postgresql://[USER@][HOST][:PORT][,HOST[:PORT]...]/DBNAME[?KEY=VALUE&...]
@@ -53,6 +55,9 @@ struct ConnectionSettings {
     // The address that DatabaseAddress::choose() finds (ZANTO_DATABASE, the PC's configuration
     // file), else the default file.
     static ConnectionSettings fromEnvironment(QString* error);
+    // The settings of a chosen address (the default file when it names none); on failure *error
+    // names where the address came from and why it cannot be used.
+    static ConnectionSettings fromAddress(const DatabaseAddress& address, QString* error);
     static ConnectionSettings defaultFile();
     static QString defaultFilePath();
 

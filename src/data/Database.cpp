@@ -202,13 +202,10 @@ DatabaseAddress::Origin Database::addressOrigin() {
 const ConnectionSettings& Database::settings() {
     State& s = state();
     if (!s.configured) {
-        QString error;
-        s.settings = ConnectionSettings::fromEnvironment(&error);
-        s.origin = DatabaseAddress::choose().origin;
+        const DatabaseAddress address = DatabaseAddress::choose();
+        s.settings = ConnectionSettings::fromAddress(address, &s.settingsError);
+        s.origin = address.origin;
         s.configured = true;
-        if (!error.isEmpty())
-            s.settingsError = QStringLiteral("Cannot use the database %1: %2")
-                                  .arg(DatabaseAddress::choose().originText(), error);
     }
     return s.settings;
 }

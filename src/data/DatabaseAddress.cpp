@@ -95,6 +95,13 @@ QString DatabaseAddress::configurationFile() {
     return named.isEmpty() ? QStringLiteral("/etc/zanto-attorney.conf") : named;
 }
 
+QString DatabaseAddress::originText(Origin court) {
+    DatabaseAddress a;
+    a.origin = court;
+    a.variable = QStringLiteral("ZANTO_DATABASE");
+    return a.originText();
+}
+
 QString DatabaseAddress::originText() const {
     switch (origin) {
         case Origin::Option:

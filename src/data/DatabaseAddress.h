@@ -37,6 +37,8 @@ struct DatabaseAddress {
     // ZANTO_DATABASE", "named in /etc/zanto-attorney.conf", "the default file" (for a second
     // address that none names: "named nowhere").
     QString originText() const;
+    // The same for the court's own address, from where it came alone.
+    static QString originText(Origin court);
 };
 
 }  // namespace zanto
