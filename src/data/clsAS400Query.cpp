@@ -371,16 +371,7 @@ bool clsAS400Query::lastErrorIsConnectionLost() const {
 }
 
 bool clsAS400Query::lastErrorIsTransient() const {
-    // PostgreSQL: SQLSTATE 40001 (serialisation failure) and 40P01 (deadlock); DB2 for i:
-    // SQL0911 and SQL0913 (rolled back or timed out for a deadlock).
-    switch (errorNumber_) {
-        case 40001:
-        case -911:
-        case -913:
-            return true;
-        default:
-            return errorText_.contains(QLatin1String("40P01"));
-    }
+    return Database::isTransient({errorNumber_, errorText_});
 }
 
 bool clsAS400Query::lastErrorIsInTheStatement() const {

@@ -21,10 +21,7 @@ SaveAttempt::End endOf(const DatabaseFailure& failure) {
 
 SaveAttempt SaveAttempt::statementFailed(const clsAS400Query& query) {
     const DatabaseFailure failure{query.lastErrorNumber(), query.lastErrorText()};
-    End end = endOf(failure);
-    if (end == End::Failed && query.lastErrorIsTransient())
-        end = End::Transient;
-    return {end, failure};
+    return {endOf(failure), failure};
 }
 
 SaveAttempt SaveAttempt::failed(const DatabaseFailure& failure) {
