@@ -27,7 +27,7 @@ int ColumnPlaces::lookUp(const QString& name) const {
 }
 
 int ColumnPlaces::remember(const QString& name, size_t first) {
-    Remembered* slot = &remembered_[first];
+    Remembered* slot = &remembered_[(first + evictNext_++ % kProbes) % kRemembered];
     for (size_t probe = 0; probe < kProbes; ++probe) {
         Remembered& candidate = remembered_[(first + probe) % kRemembered];
         if (candidate.name.isNull()) {

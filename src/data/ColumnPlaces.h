@@ -30,7 +30,7 @@ public:
 private:
     static size_t slotOf(const QString& name) {
         const auto address = reinterpret_cast<quintptr>(name.constData());
-        return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 58);
+        return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> kSlotShift);
     }
     int remember(const QString& name, size_t first);
     int lookUp(const QString& name) const;
@@ -39,15 +39,19 @@ private:
         QString name;
         int place = -1;
     };
-    // Room for every column of the widest statement; a name is looked for in the few slots
-    // from the one its address points to.
-    static constexpr size_t kRemembered = 64;
-    static constexpr size_t kProbes = 4;
+    // Room for every column of the widest statement several times over, so that the names a
+    // caller asks for rarely crowd one another out: a name is looked for in the few slots from
+    // the one its address points to, and a full run of slots gives up one of them in turn.
+    static constexpr size_t kSlotShift = 57;
+    static constexpr size_t kRemembered = size_t(1) << (64 - kSlotShift);
+    static constexpr size_t kProbes = 8;
 
     bool made_ = false;
     QStringList names_;
     QHash<QString, int> byName_;
     std::array<Remembered, kRemembered> remembered_;
+    // The slot a full run of probes gives up next, in turn.
+    size_t evictNext_ = 0;
 };
 
 }  // namespace zanto

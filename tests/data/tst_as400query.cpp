@@ -142,6 +142,29 @@ private slots:
         QVERIFY(!q.FieldValue(QStringLiteral("NOSUCH")).isValid());
     }
 
+    // Names are remembered by the address of their text: many more name objects than there is
+    // room to remember, asked for in turn and again, each still find their own column.
+    void everyNameFindsItsColumnAmongMany() {
+        QStringList columns;
+        for (int i = 0; i < 40; ++i)
+            columns << QStringLiteral("%1 As C%2").arg(i).arg(i);
+        clsAS400Query q;
+        q.Execute(QStringLiteral("Select %1 From LEXLIB.LAWADR Where LAWRGS=? And LAWNUM=?")
+                      .arg(columns.join(QStringLiteral(", "))),
+                  {1, 1});
+        QVERIFY(!q.EOF());
+        std::vector<QString> names;
+        for (int copy = 0; copy < 6; ++copy)
+            for (int i = 0; i < 40; ++i)
+                names.push_back(copy % 2 ? QStringLiteral("c%1").arg(i)
+                                         : QStringLiteral("C%1").arg(i));
+        for (int pass = 0; pass < 3; ++pass)
+            for (size_t n = 0; n < names.size(); ++n) {
+                const size_t at = (n * 7 + static_cast<size_t>(pass) * 13) % names.size();
+                QCOMPARE(q.FieldValue(names[at]).toInt(), static_cast<int>(at % 40));
+            }
+    }
+
     void writesReturnRowsAffected_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QVariantList>("params");
