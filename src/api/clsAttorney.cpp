@@ -1,6 +1,5 @@
 #include "clsAttorney.h"
 
-#include <QDate>
 #include <memory>
 
 #include <QMetaMethod>
@@ -30,19 +29,9 @@ bool clsAttorney::Import(QString UserID, qint32 AttorneyRegis, QString AttorneyN
     // A lookup that failed says nothing about the attorney: nothing is written then.
     if (failed || !query.EOF())
         return false;
-    const QString empty;
-    const QVariantList values{empty,  empty,
-                              empty,  empty,
-                              0,      AttorneyName,
-                              0,      0,
-                              0,      empty,
-                              0,      empty,
-                              0,      0,
-                              empty,  empty,
-                              0,      QDate::currentDate().toString(QStringLiteral("MMddyyyy")),
-                              UserID, AttorneyRegis,
-                              1};
-    const qint32 rows = query.Execute(AttorneyImportStatements::InsertAttorney(), values);
+    const qint32 rows = query.Execute(
+        AttorneyImportStatements::InsertAttorney(),
+        AttorneyImportStatements::InsertAttorneyValues(UserID, AttorneyRegis, AttorneyName));
     return !failed && rows > 0;
 }
 

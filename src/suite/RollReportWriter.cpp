@@ -1,0 +1,137 @@
+#include "RollReportWriter.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "suite/GridPrinter.h"
+#include "ui/grid/VSFlexGrid.h"
+
+namespace zanto {
+
+namespace {
+
+// A CSV value: quoted when it holds a comma, a quote or a line break (quotes doubled).
+QString csvValue(const QString& value) {
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
+        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString number(qint64 value) {
+    return value > 0 ? QString::number(value) : QString();
+}
+
+}  // namespace
+
+QString RollReportWriter::title() {
+    return QStringLiteral("Comparison with the Bar Roll");
+}
+
+QStringList RollReportWriter::header() {
+    return {QStringLiteral("List"), QStringLiteral("Regis"), QStringLiteral("Line"),
+            QStringLiteral("Name"), QStringLiteral("Field"), QStringLiteral("Registry"),
+            QStringLiteral("Roll")};
+}
+
+QList<QStringList> RollReportWriter::rows(const RollReport& report,
+                                          const QList<RollImport::Result>& registered) {
+    QList<QStringList> rows;
+    for (const RollChange& c : report.changed)
+        for (const RollDifference& d : c.differences)
+            rows.append({QStringLiteral("Changed"), number(c.regis), number(c.line), c.registryName,
+                         d.field, d.registry, d.roll});
+    for (const RollEntry& e : report.added)
+        rows.append({QStringLiteral("New"), number(e.regis), number(e.line), e.name, QString(),
+                     QString(), e.addressLine()});
+    for (const RollMissing& m : report.missing)
+        rows.append({QStringLiteral("Missing"), number(m.regis), QString(), m.name,
+                     QStringLiteral("Status"),
+                     m.active ? QStringLiteral("Active") : QStringLiteral("Not active"),
+                     QStringLiteral("Not on the roll")});
+    for (const RollRefusal& r : report.refused)
+        rows.append({QStringLiteral("Refused"), r.regis, number(r.line), r.name, QString(),
+                     QString(), r.reason});
+    for (const RollImport::Result& r : registered)
+        rows.append(
+            {r.registered() ? QStringLiteral("Registered") : QStringLiteral("Not registered"),
+             number(r.regis), number(r.line), r.name, QString(), QString(),
+             r.reason.isEmpty()
+                 ? RollImport::outcomeText(r.outcome)
+                 : RollImport::outcomeText(r.outcome) + QStringLiteral(": ") + r.reason});
+    return rows;
+}
+
+bool RollReportWriter::write(const QString& path, const RollReport& report, QString* error,
+                             const QList<RollImport::Result>& registered) {
+    const QList<QStringList> r = rows(report, registered);
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return writePdf(path, title(), r, error);
+    return writeCsv(path, r, error);
+}
+
+bool RollReportWriter::writeCsv(const QString& path, const QList<QStringList>& rows,
+                                QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error =
+                QStringLiteral("The report %1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    const auto line = [](const QStringList& values) {
+        QStringList out;
+        for (const QString& v : values)
+            out << csvValue(v);
+        return (out.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
+    };
+    file.write(line(header()));
+    for (const QStringList& r : rows)
+        file.write(line(r));
+    if (!file.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("The report %1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool RollReportWriter::writePdf(const QString& path, const QString& title,
+                                const QList<QStringList>& rows, QString* error) {
+    // The report is laid out as the grid printer lays out the suite's grids.
+    const QStringList h = header();
+    VSFlexGrid grid;
+    grid.setCols(int(h.size()));
+    grid.setFixedCols(0);
+    grid.setRows(int(rows.size()) + 1);
+    grid.setFixedRows(1);
+    const int widths[] = {1100, 1100, 600, 2800, 1000, 3400, 3400};
+    for (int c = 0; c < h.size(); ++c) {
+        grid.setColWidth(c, widths[c]);
+        grid.setTextMatrix(0, c, h.at(c));
+    }
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < h.size(); ++c)
+            grid.setTextMatrix(r + 1, c, rows.at(r).value(c));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (QPrinterGridPrinter::Render(printer, &grid, title, true, 720, 720, 720, 720) == 0 ||
+        !QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("The report %1 cannot be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zanto
