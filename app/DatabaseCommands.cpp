@@ -218,6 +218,73 @@ int backup(const QStringList& args) {
         QStringLiteral("Cannot back up the %1 to %2: %3").arg(name, target, error));
 }
 
+// db restore FILE [--replace]: puts a copy made by db backup in the place of the embedded SQLite
+// file; one with fewer rows in a table than the court is put there only with --replace.
+int restore(const QStringList& args) {
+    QString file;
+    bool replace = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--replace"))
+            replace = true;
+        else if (a.startsWith(QLatin1String("--")) || !file.isEmpty())
+            return usageError(QStringLiteral("Unknown argument \"%1\" for db restore.").arg(a));
+        else
+            file = a;
+    }
+    if (file.isEmpty())
+        return usageError(QStringLiteral("db restore needs the FILE that holds the copy."));
+    if (Database::settings().backend != ConnectionSettings::Backend::Sqlite)
+        return usageError(QStringLiteral(
+            "db restore puts a copy in the place of the embedded SQLite file only; restore a "
+            "PostgreSQL database with pg_restore."));
+    const QString source = QDir::cleanPath(QDir::current().absoluteFilePath(file));
+    if (!openDatabaseOrReport())
+        return ExitDatabase;
+    const QString name = Database::settings().describe();
+    std::vector<SqliteBackup::TableRows> rows;
+    QString error;
+    const SqliteBackup::RestoreOutcome outcome =
+        SqliteBackup::restore(SqliteEngine::handle(Database::connection()), source, replace,
+                              Database::busyTimeout(), &rows, &error);
+    qint64 court = 0;
+    qint64 copy = 0;
+    for (const SqliteBackup::TableRows& table : rows) {
+        court += table.court;
+        copy += table.copy;
+    }
+    switch (outcome) {
+        case SqliteBackup::RestoreOutcome::Restored:
+            std::printf("The %s now holds the copy %s (%lld rows; it held %lld).\n",
+                        qPrintable(name), qPrintable(source), static_cast<long long>(copy),
+                        static_cast<long long>(court));
+            return ExitOk;
+        case SqliteBackup::RestoreOutcome::WouldLoseRows:
+            std::fprintf(stderr,
+                         "zanto-attorney: the %s holds more rows than %s; nothing was "
+                         "changed. Rows in the court database and in the copy:\n",
+                         qPrintable(name), qPrintable(source));
+            for (const SqliteBackup::TableRows& table : rows) {
+                if (table.court != table.copy)
+                    std::fprintf(stderr, "  %-18s %10lld %10lld\n", qPrintable(table.table),
+                                 static_cast<long long>(table.court),
+                                 static_cast<long long>(table.copy));
+            }
+            std::fprintf(stderr,
+                         "  %-18s %10lld %10lld\n"
+                         "db restore --replace puts the copy in its place all the same.\n",
+                         "all tables", static_cast<long long>(court), static_cast<long long>(copy));
+            return ExitFailed;
+        case SqliteBackup::RestoreOutcome::NotACourt:
+            return databaseError(
+                QStringLiteral("%1 holds no court database to restore (%2); the %3 is unchanged.")
+                    .arg(source, error, name));
+        case SqliteBackup::RestoreOutcome::Failed:
+            break;
+    }
+    return databaseError(QStringLiteral("Cannot restore the %1 from %2 (it is unchanged): %3")
+                             .arg(name, source, error));
+}
+
 }  // namespace
 
 bool openDatabaseOrReport() {
@@ -237,7 +304,7 @@ bool openDatabaseOrReport() {
 
 int runDatabaseCommand(const HostOptions&, const QStringList& args) {
     if (args.isEmpty())
-        return usageError(QStringLiteral("db needs init, demo, check or backup."));
+        return usageError(QStringLiteral("db needs init, demo, check, backup or restore."));
     if (args.first() == QLatin1String("init")) {
         if (args.size() > 1)
             return usageError(QStringLiteral("db init takes no arguments."));
@@ -249,6 +316,8 @@ int runDatabaseCommand(const HostOptions&, const QStringList& args) {
         return check(args.mid(1));
     if (args.first() == QLatin1String("backup"))
         return backup(args.mid(1));
+    if (args.first() == QLatin1String("restore"))
+        return restore(args.mid(1));
     return usageError(QStringLiteral("Unknown db command \"%1\".").arg(args.first()));
 }
 

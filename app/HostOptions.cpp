@@ -83,6 +83,8 @@ QString usageText() {
         "  db check [--quick]               check that every table, column and index is there\n"
         "                                   (SQLite: and that the file is intact)\n"
         "  db backup FILE [--replace]       copy the SQLite file while clerks go on working\n"
+        "  db restore FILE [--replace]      put a copy back in the SQLite file's place (a copy\n"
+        "                                   with fewer rows in a table only with --replace)\n"
         "  default-prosecutor get TYPE [AGENCY]\n"
         "  default-prosecutor exists REGIS [NUMBER]\n"
         "  default-prosecutor delete REGIS [NUMBER]\n"
@@ -114,8 +116,8 @@ QString usageText() {
         "\n"
         "The user id is --user ID, else the operating-system account name in upper case.\n"
         "Exit status: 0 done; 1 not done (a window command without a display, db demo on a\n"
-        "database that holds data, db backup onto a file that is there); 2 bad arguments or a\n"
-        "bad database address; 3 database error.\n");
+        "database that holds data, db backup onto a file that is there, db restore of a copy\n"
+        "with fewer rows); 2 bad arguments or a bad database address; 3 database error.\n");
 }
 
 int usageError(const QString& message) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Schema.h"
+
 namespace zanto {
 
 namespace {
@@ -108,6 +110,60 @@ private:
     QString path_;
 };
 
+// The rows of every court table in the main database of `db`, in Schema's order, as the copy's
+// or the court's. A table the copy lacks makes it no court file (false, *error naming it); one
+// the court lacks holds no rows that a copy could replace.
+bool countRows(sqlite3* db, std::vector<SqliteBackup::TableRows>* rows, bool ofTheCopy,
+               QString* error) {
+    for (std::size_t i = 0; i < Schema::tables().size(); ++i) {
+        const QString name = QString::fromLatin1(Schema::tables()[i].name);
+        if (rows->size() <= i)
+            rows->push_back({QStringLiteral("LEXLIB.") + name, 0, 0});
+        // The name is the schema's own, never outside input.
+        const QByteArray statement = "SELECT count(*) FROM main.\"" + name.toLatin1() + '"';
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(db, statement.constData(), -1, &count, nullptr) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(count);
+            if (!why.startsWith(QLatin1String("no such table"))) {
+                *error = why;
+                return false;
+            }
+            if (!ofTheCopy)
+                continue;
+            *error = QStringLiteral("it lacks the court table LEXLIB.%1").arg(name);
+            return false;
+        }
+        const int rc = sqlite3_step(count);
+        const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+        if (rc != SQLITE_ROW)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(count);
+        if (n < 0)
+            return false;
+        (ofTheCopy ? (*rows)[i].copy : (*rows)[i].court) = n;
+    }
+    return true;
+}
+
+// A connection of its own that only reads `path`; nullptr with *error when it cannot be opened.
+sqlite3* openToRead(const QString& path, QString* error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Closes the connection when it goes out of scope.
+struct ReadingConnection {
+    sqlite3* db = nullptr;
+    ~ReadingConnection() { sqlite3_close(db); }
+};
+
 }  // namespace
 
 SqliteBackup::Outcome SqliteBackup::copy(sqlite3* source, const QString& file, bool replace,
@@ -187,6 +243,94 @@ SqliteBackup::Outcome SqliteBackup::copy(sqlite3* source, const QString& file, b
     }
     copy.dismiss();
     return Outcome::Copied;
+}
+
+SqliteBackup::RestoreOutcome SqliteBackup::restore(sqlite3* court, const QString& file,
+                                                   bool replace, int busyTimeout,
+                                                   std::vector<TableRows>* rows, QString* error) {
+    rows->clear();
+    const char* courtName = court ? sqlite3_db_filename(court, "main") : nullptr;
+    if (!courtName || !*courtName) {
+        *error = QStringLiteral("the court database is not an SQLite file");
+        return RestoreOutcome::Failed;
+    }
+    const QString courtPath = QString::fromUtf8(courtName);
+    const QFileInfo copyFile(file);
+    if (!copyFile.exists()) {
+        *error = QStringLiteral("the file does not exist");
+        return RestoreOutcome::NotACourt;
+    }
+    if (copyFile.canonicalFilePath() == QFileInfo(courtPath).canonicalFilePath()) {
+        *error = QStringLiteral("it is the court database itself");
+        return RestoreOutcome::Failed;
+    }
+    if (copyFile.size() == 0) {
+        *error = QStringLiteral("the file is empty");
+        return RestoreOutcome::NotACourt;
+    }
+
+    ReadingConnection copy{openToRead(copyFile.absoluteFilePath(), error)};
+    if (!copy.db)
+        return RestoreOutcome::NotACourt;
+    if (const QString damage = checkCopy(copy.db); !damage.isEmpty()) {
+        *error = QStringLiteral("it does not pass SQLite's check: %1").arg(damage);
+        return RestoreOutcome::NotACourt;
+    }
+    if (!countRows(copy.db, rows, true, error))
+        return RestoreOutcome::NotACourt;
+
+    sqlite3_backup* backup = sqlite3_backup_init(court, "main", copy.db, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(court));
+        return RestoreOutcome::Failed;
+    }
+    // A step of no pages takes the court file's write lock and keeps it until the end: from
+    // here on no other program's save can land between the count below and the copy.
+    QElapsedTimer busy;
+    busy.start();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(backup, 0)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (busy.elapsed() > busyTimeout)
+            break;
+        sqlite3_sleep(kPauseMilliseconds);
+    }
+    RestoreOutcome outcome = RestoreOutcome::Restored;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        *error = QStringLiteral(
+                     "another program kept writing to the court database for longer than %1 ms "
+                     "(%2)")
+                     .arg(busyTimeout)
+                     .arg(errorOf(court, rc));
+        outcome = RestoreOutcome::Failed;
+    } else if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        *error = errorOf(court, rc);
+        outcome = RestoreOutcome::Failed;
+    } else {
+        ReadingConnection reader{openToRead(courtPath, error)};
+        if (!reader.db || !countRows(reader.db, rows, false, error))
+            outcome = RestoreOutcome::Failed;
+        if (outcome == RestoreOutcome::Restored && !replace) {
+            for (const TableRows& table : *rows) {
+                if (table.court > table.copy)
+                    outcome = RestoreOutcome::WouldLoseRows;
+            }
+        }
+    }
+    // Every page at once: the lock is held already, and the copy is one write transaction.
+    while (outcome == RestoreOutcome::Restored &&
+           (rc = sqlite3_backup_step(backup, -1)) != SQLITE_DONE) {
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || busy.elapsed() > busyTimeout) {
+            *error = errorOf(court, rc);
+            outcome = RestoreOutcome::Failed;
+        }
+    }
+    // Ended before its last page, the backup rolls the court file's transaction back.
+    if (const int finished = sqlite3_backup_finish(backup);
+        outcome == RestoreOutcome::Restored && finished != SQLITE_OK) {
+        *error = errorOf(court, finished);
+        outcome = RestoreOutcome::Failed;
+    }
+    return outcome;
 }
 
 }  // namespace zanto

@@ -1,6 +1,7 @@
 // The host program's administration commands: db check names what the program needs and the
 // database lacks (status 3), on SQLite also a damaged file; db backup copies the SQLite file while
-// another program writes to it, and refuses what it must not do.
+// another program writes to it, and refuses what it must not do; db restore puts a copy back
+// only when the court loses no rows by it, or when told to.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -395,6 +396,78 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                      .size(),
                  existing ? 1 : 0);
+    }
+
+    // db restore: a copy with fewer rows in a table than the court (an older copy, a court copy
+    // without rows) is put back only with --replace, and what would be lost is named; a file
+    // that is no court copy is never put back; the court is untouched by every refusal.
+    void restore_data() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("db restore puts SQLite files back only");
+        QTest::addColumn<QString>("copyKind");  // court, zero bytes, not a database, no tables
+        QTest::addColumn<int>("courtRows");     // attorneys' addresses in the court
+        QTest::addColumn<int>("copyRows");      // and in a court copy
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");  // on standard error (0: on standard output)
+        QTest::newRow("older copy") << "court" << 3 << 2 << QStringList{} << 1
+                                    << "  LEXLIB.LAWADR               3          2";
+        QTest::newRow("court copy without rows")
+            << "court" << 3 << 0 << QStringList{} << 1 << "--replace puts the copy";
+        QTest::newRow("older copy, --replace")
+            << "court" << 3 << 2 << QStringList{"--replace"} << 0 << "(2 rows; it held 3)";
+        QTest::newRow("equal copy") << "court" << 3 << 3 << QStringList{} << 0 << "(3 rows";
+        QTest::newRow("newer copy") << "court" << 1 << 3 << QStringList{} << 0 << "(3 rows";
+        QTest::newRow("zero bytes")
+            << "zero bytes" << 3 << 0 << QStringList{"--replace"} << 3 << "the file is empty";
+        QTest::newRow("not a database") << "not a database" << 3 << 0 << QStringList{"--replace"}
+                                        << 3 << "file is not a database";
+        QTest::newRow("an SQLite file without the court tables")
+            << "no tables" << 0 << 0 << QStringList{"--replace"} << 3 << "lacks the court table";
+    }
+    void restore() {
+        QFETCH(QString, copyKind);
+        QFETCH(int, courtRows);
+        QFETCH(int, copyRows);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString court = dir.filePath(QStringLiteral("court.db"));
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        const auto fill = [](const QString& file, int rows) {
+            if (runAdmin({"--database", "sqlite:" + file, "db", "init"}).status != 0)
+                return false;
+            for (int i = 1; i <= rows; ++i)
+                sqliteValue(file, QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
+                                                 "(%1,1,'ATTORNEY %1')")
+                                      .arg(i));
+            return sqliteValue(file, QStringLiteral("SELECT count(*) FROM LAWADR")).toInt() == rows;
+        };
+        QVERIFY(fill(court, courtRows));
+        QFile other(copy);
+        if (copyKind == QLatin1String("court")) {
+            QVERIFY(fill(copy, copyRows));
+        } else if (copyKind == QLatin1String("no tables")) {
+            sqliteValue(copy, QStringLiteral("CREATE TABLE NOTES (TEXT)"));
+            sqliteValue(copy, QStringLiteral("VACUUM"));
+            QVERIFY(QFileInfo(copy).size() > 0);
+        } else {
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            if (copyKind == QLatin1String("not a database"))
+                other.write(QByteArray(8192, 'x'));
+            other.close();
+        }
+
+        const HostRun r =
+            runAdmin(QStringList{"--database", "sqlite:" + court, "db", "restore", copy} + options);
+        QCOMPARE(r.status, status);
+        QVERIFY2((status == 0 ? r.out : r.err).contains(said), qPrintable(r.out + r.err));
+        const int expected = status == 0 ? copyRows : courtRows;
+        QCOMPARE(sqliteValue(court, QStringLiteral("SELECT count(*) FROM LAWADR")).toInt(),
+                 expected);
+        const HostRun checked = runAdmin({"--database", "sqlite:" + court, "db", "check"});
+        QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
     }
 
     // Another process commits a pair of rows (one criminal, one civil case) again and again while
