@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("statement text typed is only a prefix")
             << kByName << "' Or 1=1 --" << true << byNameSql << QVariantList{"' Or 1=1 --%"};
         QTest::newRow("control characters pasted in are left out")
-            << kByName << QString::fromUtf8("SMI\0TH\tJ", 10) << true << byNameSql
+            << kByName << QString::fromUtf8("SMI\0TH\tJ", 8) << true << byNameSql
             << QVariantList{"SMITHJ%"};
         QTest::newRow("empty text matches every name")
             << kByName << "" << true << byNameSql << QVariantList{"%"};
