@@ -2,6 +2,7 @@
 // to one or all attorneys found, and the printed grid.
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
@@ -10,7 +11,10 @@
 
 #include "api/clsAttorney.h"
 #include "core/format/Formatting.h"
+#include "core/hub/HubStatements.h"
+#include "data/clsAS400Query.h"
 #include "frmHub.h"
+#include "frmRollCompare.h"
 #include "suite/GridPrinter.h"
 #include "suite/LabelPrinter.h"
 #include "ui/controls/AlphaMericBox.h"
@@ -59,12 +63,7 @@ void frmHub::tmrPopupMenu_Timer() {
         return grd_->TextMatrix(row, grd_->ColIndex(QLatin1String(key)));
     };
     if (command == QLatin1String("mnuPopEdit")) {
-        clsAttorney attorney;
-        attorney.setParentHandle(qint32(winId()));
-        if (mnuPopEdit_->text() == QLatin1String("&View"))
-            attorney.View(userID_, SelectedRegis_, SelectedAddressNo_);
-        else
-            attorney.Update(userID_, SelectedRegis_, SelectedAddressNo_);
+        EditAttorney(SelectedRegis_, SelectedAddressNo_);
     } else if (command == QLatin1String("mnuPopUpdateRegis")) {
         clsAttorney attorney;
         attorney.setParentHandle(qint32(winId()));
@@ -80,6 +79,42 @@ void frmHub::tmrPopupMenu_Timer() {
     }
     popupCommand_.clear();
     tmrPopupMenu_->stop();
+}
+
+void frmHub::EditAttorney(qint32 Regis, qint16 AddressNo) {
+    clsAttorney attorney;
+    attorney.setParentHandle(qint32(winId()));
+    if (mnuPopEdit_->text() == QLatin1String("&View"))
+        attorney.View(userID_, Regis, AddressNo);
+    else
+        attorney.Update(userID_, Regis, AddressNo);
+}
+
+void frmHub::OpenAttorney(qint32 Regis) {
+    // A service object of its own: a failed look-up is told here, and does not close the hub
+    // as a failed search would.
+    clsAS400Query lookup;
+    bool failed = false;
+    connect(&lookup, &clsAS400Query::Error, this, [&failed](qint32&, QString&) { failed = true; });
+    const HubStatement s = HubStatements::FirstAddress(Regis);
+    lookup.Execute(s.Statement, s.Parameters);
+    if (failed) {
+        QWidget* owner = QApplication::activeModalWidget();
+        lookup.ShowError(owner ? owner : this);
+        return;
+    }
+    const qint16 addressNo =
+        lookup.EOF() ? 0 : qint16(lookup.FieldValue(QStringLiteral("LAWNUM")).toInt());
+    lookup.CloseQuery();
+    if (addressNo > 0)
+        EditAttorney(Regis, addressNo);
+}
+
+void frmHub::mnuAppToolsCompareRoll_Click() {
+    frmRollCompare window(this);
+    window.setUserID(userID_);
+    connect(&window, &frmRollCompare::OpenAttorney, this, &frmHub::OpenAttorney);
+    window.exec();
 }
 
 void frmHub::mnuPopEMail_Click() {

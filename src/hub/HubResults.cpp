@@ -45,15 +45,6 @@ constexpr GridColumn kColumns[] = {
 
 }  // namespace
 
-// A stored phone number through the mask "(000)000-0000": leading zeros shown, digits beyond ten
-// go in front of the area code.
-static QString FormatPhoneNumber(qint64 number) {
-    QString digits = QString::number(number < 0 ? -number : number).rightJustified(10, '0');
-    const int n = int(digits.size());
-    return QStringLiteral("(%1)%2-%3")
-        .arg(digits.left(n - 7), digits.mid(n - 7, 3), digits.right(4));
-}
-
 void frmHub::buildGrid() {
     grd_ = new VSFlexGrid(centralWidget());
     grd_->setObjectName(QStringLiteral("grd"));

@@ -203,11 +203,15 @@ void frmHub::buildMenus() {
     mnuAppToolsEMailAll_ = tools->addAction(tr("E&mail all"));
     mnuAppToolsEMailAll_->setObjectName(QStringLiteral("mnuAppToolsEMailAll"));
     mnuAppToolsEMailAll_->setEnabled(false);
+    mnuAppToolsCompareRoll_ = tools->addAction(tr("Compare with Bar Roll..."));
+    mnuAppToolsCompareRoll_->setObjectName(QStringLiteral("mnuAppToolsCompareRoll"));
 
     connect(mnuAppFileNew_, &QAction::triggered, this, &frmHub::mnuAppFileNew_Click);
     connect(mnuAppFileExit_, &QAction::triggered, this, &QWidget::close);
     connect(mnuAppViewSequence_, &QAction::triggered, this, &frmHub::ApplySequenceView);
     connect(mnuAppToolsEMailAll_, &QAction::triggered, this, &frmHub::mnuAppToolsEMailAll_Click);
+    connect(mnuAppToolsCompareRoll_, &QAction::triggered, this,
+            &frmHub::mnuAppToolsCompareRoll_Click);
 
     // The pop-up menu of the grid (not in the menu bar).
     mnuPop_ = new QMenu(this);

@@ -81,6 +81,7 @@ public:
     QAction* mnuAppEditPreferencesAutoRefresh() const { return mnuAppEditPreferencesAutoRefresh_; }
     QAction* mnuAppViewSequence() const { return mnuAppViewSequence_; }
     QAction* mnuAppToolsEMailAll() const { return mnuAppToolsEMailAll_; }
+    QAction* mnuAppToolsCompareRoll() const { return mnuAppToolsCompareRoll_; }
     MailSlot* mailslot() const { return mailslot_; }
     // The ";"-joined e-mail addresses of the rows loaded last ("E&mail all" sends to them).
     QString EMailAllRecipients() const { return emailAllTag_; }
@@ -103,6 +104,14 @@ public:
     void mnuPopEMail_Click();
     void mnuAppFileNew_Click();
     void mnuAppToolsEMailAll_Click();
+    // "Compare with Bar Roll...": the comparison window, modal, over the hub.
+    void mnuAppToolsCompareRoll_Click();
+    // Opens an address in the editor as the grid's Edit command does (View for a clerk without
+    // the right to change attorneys); returns once the editor has closed.
+    void EditAttorney(qint32 Regis, qint16 AddressNo);
+    // The same for an attorney named by registration number only, on its first address; a
+    // failed look-up is shown and opens nothing.
+    void OpenAttorney(qint32 Regis);
     void cmdPrint_Click();
 
     // Tab routines: the tab remembered under "LastTab" of the window's settings section.
@@ -175,6 +184,7 @@ private:
     QAction* mnuAppEditPreferencesAutoRefresh_ = nullptr;
     QAction* mnuAppViewSequence_ = nullptr;
     QAction* mnuAppToolsEMailAll_ = nullptr;
+    QAction* mnuAppToolsCompareRoll_ = nullptr;
     QTimer* tmrOneTimeProcessing_ = nullptr;
     QTimer* tmrUnload_ = nullptr;
     QTimer* tmrPopupMenu_ = nullptr;

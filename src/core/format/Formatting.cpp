@@ -141,4 +141,11 @@ QString CaseNumberSeparator(bool withSeparators) {
     return withSeparators ? QStringLiteral("-") : QString();
 }
 
+QString FormatPhoneNumber(qint64 number) {
+    QString digits = QString::number(number < 0 ? -number : number).rightJustified(10, '0');
+    const int n = int(digits.size());
+    return QStringLiteral("(%1)%2-%3")
+        .arg(digits.left(n - 7), digits.mid(n - 7, 3), digits.right(4));
+}
+
 }  // namespace zanto

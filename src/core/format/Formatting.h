@@ -36,6 +36,10 @@ qint32 DateToNumber(const QVariant& value, const QString& inputMask, const QStri
 QString FormatCaseNumber(qint16 year, const QString& caseType, qint32 sequence,
                          const QString& litigantType, qint16 litigantNumber, bool withSeparators);
 
+// A stored phone number through the mask "(000)000-0000": leading zeros shown, digits beyond ten
+// go in front of the area code.
+QString FormatPhoneNumber(qint64 number);
+
 // "-" with separators, "" without.
 QString CaseNumberSeparator(bool withSeparators);
 

@@ -28,6 +28,11 @@ HubStatement Regis(qint32 regis) {
     return {kSelect + QStringLiteral("LAWRGS = ?") + kOrder, {regis}};
 }
 
+HubStatement FirstAddress(qint32 regis) {
+    return {QStringLiteral("Select Min(LAWNUM) As LAWNUM From LEXLIB.LAWADR Where LAWRGS = ?"),
+            {regis}};
+}
+
 HubStatement Name(const QString& typed) {
     return {kSelect + QStringLiteral("LAWNAM Like  ? Escape '!'") + kOrder,
             {LookupStatement::prefixPattern(typed.trimmed())}};

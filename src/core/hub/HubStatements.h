@@ -35,6 +35,11 @@ HubStatement Case(qint16 year, const QString& caseType, qint32 sequence,
 // The user's own condition and ordering (the default order when the ordering is empty).
 QString Condition(const QString& whereClause, const QString& orderByClause);
 
+// The attorney's first address number (one row, LAWNUM: the lowest address number, address 1
+// when it has one; NULL when the attorney has no address), bound as a number. The hub opens an
+// attorney named only by registration number (a comparison with the bar's roll) there.
+HubStatement FirstAddress(qint32 regis);
+
 // The addresses with an appointment date (Show Appointed Counsel), by that date. Binds nothing.
 QString AppointedCounsel();
 
