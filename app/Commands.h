@@ -14,6 +14,13 @@ int runRenumberCommand(const HostOptions& options, const QStringList& args);
 // search: the search hub; returns when the last hub window has closed.
 int runHubCommand(const HostOptions& options, const QStringList& args);
 
+// roll compare FILE [--map MAPFILE] [--report OUT], roll import FILE [--map MAPFILE] [--dry-run]:
+// the comparison with the bar's roll and the registration of its new attorneys.
+int runRollCommand(const HostOptions& options, const QStringList& args);
+// True for roll compare with a PDF report: it paints, so it needs a QApplication (offscreen
+// when there is no display).
+bool rollReportIsPdf(const QStringList& command);
+
 // True for the commands that open a window (they need a QApplication and a display).
 bool opensWindow(const QStringList& command);
 

@@ -98,6 +98,12 @@ QString usageText() {
         "                                   to other attorneys, after a preview\n"
         "  search [--type-name NAME]        open the attorney search hub (with a name search\n"
         "                                   typed in, for demonstrations)\n"
+        "  roll compare FILE [--map MAPFILE] [--report OUT.csv|OUT.pdf]\n"
+        "                                   compare the registry with the bar's roll (CSV);\n"
+        "                                   prints the counts, writes the report\n"
+        "  roll import FILE [--map MAPFILE] [--dry-run]\n"
+        "                                   register the roll's new active attorneys (the\n"
+        "                                   right to add attorneys); changes nobody on file\n"
         "\n"
         "The database is, first found: --database URL, the environment variable\n"
         "ZANTO_DATABASE, the line \"database = URL\" of /etc/zanto-attorney.conf (or of the\n"
@@ -117,7 +123,8 @@ QString usageText() {
         "The user id is --user ID, else the operating-system account name in upper case.\n"
         "Exit status: 0 done; 1 not done (a window command without a display, db demo on a\n"
         "database that holds data, db backup onto a file that is there, db restore of a copy\n"
-        "with fewer rows); 2 bad arguments or a bad database address; 3 database error.\n");
+        "with fewer rows, roll import without the right to add attorneys); 2 bad arguments or\n"
+        "a bad database address; 3 database error; 4 roll compare found differences.\n");
 }
 
 int usageError(const QString& message) {

@@ -7,7 +7,13 @@
 namespace zanto::host {
 
 // Exit statuses of the host program.
-enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitDatabase = 3 };
+enum ExitStatus {
+    ExitOk = 0,
+    ExitFailed = 1,
+    ExitUsage = 2,
+    ExitDatabase = 3,
+    ExitDifferences = 4  // roll compare: the registry and the roll differ
+};
 
 // The global options and the subcommand's own arguments.
 struct HostOptions {

@@ -36,6 +36,8 @@ int dispatch(const HostOptions& options) {
         return runRenumberCommand(options, rest);
     if (group == QLatin1String("search"))
         return runHubCommand(options, rest);
+    if (group == QLatin1String("roll"))
+        return runRollCommand(options, rest);
     return usageError(QStringLiteral("Unknown command \"%1\".").arg(group));
 }
 
@@ -93,6 +95,13 @@ int main(int argc, char* argv[]) {
                          qPrintable(options->command.join(QLatin1Char(' '))));
             return ExitFailed;
         }
+        app = std::make_unique<QApplication>(argc, argv);
+    } else if (rollReportIsPdf(options->command)) {
+        // The report is painted; without a display it is painted offscreen.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
     } else
         app = std::make_unique<QCoreApplication>(argc, argv);
