@@ -254,7 +254,7 @@ int restore(const QStringList& args) {
     }
     switch (outcome) {
         case SqliteBackup::RestoreOutcome::Restored:
-            std::printf("The %s now holds the copy %s (%lld rows; it held %lld).\n",
+            std::printf("The %s now holds the copy %s (rows: %lld; the court held %lld).\n",
                         qPrintable(name), qPrintable(source), static_cast<long long>(copy),
                         static_cast<long long>(court));
             return ExitOk;

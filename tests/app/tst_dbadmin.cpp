@@ -415,9 +415,9 @@ private slots:
         QTest::newRow("court copy without rows")
             << "court" << 3 << 0 << QStringList{} << 1 << "--replace puts the copy";
         QTest::newRow("older copy, --replace")
-            << "court" << 3 << 2 << QStringList{"--replace"} << 0 << "(2 rows; it held 3)";
-        QTest::newRow("equal copy") << "court" << 3 << 3 << QStringList{} << 0 << "(3 rows";
-        QTest::newRow("newer copy") << "court" << 1 << 3 << QStringList{} << 0 << "(3 rows";
+            << "court" << 3 << 2 << QStringList{"--replace"} << 0 << "(rows: 2; the court held 3)";
+        QTest::newRow("equal copy") << "court" << 3 << 3 << QStringList{} << 0 << "(rows: 3;";
+        QTest::newRow("newer copy") << "court" << 1 << 3 << QStringList{} << 0 << "(rows: 3;";
         QTest::newRow("zero bytes")
             << "zero bytes" << 3 << 0 << QStringList{"--replace"} << 3 << "the file is empty";
         QTest::newRow("not a database") << "not a database" << 3 << 0 << QStringList{"--replace"}

@@ -1,241 +1,346 @@
 #!/usr/bin/env bash
-# Runs the commands of the deployment guide as they are written, against the throwaway PostgreSQL
-# server of scripts/test.sh (ZANTO_TEST_PG), and then checks what the guide promises of its roles:
-# a clerk's program writes with the clerks' role, which can neither create nor drop tables nor
-# change the clerks' rights; the reading role cannot write; nobody gets in without ~/.pgpass.
+# Runs the deployment guide as an administrator types it: each section's commands one after the
+# other in one shell, on the machine the section names ("On the database server, ...", "On each
+# clerk's PC, ..."), every machine with a home folder of its own that starts empty. Then checks
+# what the guide promises: no command used another database than the court's, the restores left
+# the court as it was, every clerk logs in with a role and a password of their own, the clerks'
+# roles write what the program writes and nothing more, the reading role only reads, and the
+# server's limits hold its roles' sessions.
 #
-# Blocks fenced as ```sh run in order, each in a fresh bash that first reads ~/.profile (as a
-# clerk's login does); blocks fenced as ```text file=PATH or ```ini file=PATH are appended to PATH;
-# other blocks are not run. In every block `dbhost` stands for the test server, /srv/zanto for
-# a scratch folder and /etc/zanto-attorney.conf for a scratch file; the passwords in ~/.pgpass are the test's own, and the roles' passwords are
-# asked for by psql and given on its standard input. For the guide's roles on the guide's database
-# the server is told to ask for passwords (a line of its pg_hba.conf, taken out again at the end),
-# so that ~/.pgpass is really what lets the programs in.
+# What the test stands in for:
+#   - the database server `dbhost` is a PostgreSQL server of this test's own (scripts/
+#     pg-test-server.sh), its configuration files /etc/postgresql/15/main/... are the ones in its
+#     data folder, and `systemctl restart postgresql` restarts it; the clerks' network
+#     192.0.2.0/24 and every address in it are the loopback address, port 5432 a free port;
+#   - `sudo -u postgres CMD` runs CMD as the server's superuser over its socket, `sudo CMD` runs
+#     CMD as this user; /etc/zanto-attorney.conf is a file of the machine's own (ZANTO_CONFIG),
+#     /srv a scratch folder;
+#   - the clerk on a clerk's PC is logged in as `jdoe` (PGUSER stands for the account's name,
+#     which libpq takes as the role);
+#   - a ```crontab block's line is run when the section reaches it, as cron runs it (sh, cron's
+#     environment, no profile, `\%` for `%`);
+#   - the passwords are this test's own: psql's password prompts read them from standard input,
+#     and the password field of every ~/.pgpass line is replaced by them.
+# Blocks fenced as ```sh run as written; ```text file=PATH and ```ini file=PATH are appended to
+# PATH; other blocks are not run.
 #
-# usage: check-deployment-guide.sh GUIDE BINDIR
-# Exit status 0 passed, 1 failed, 77 skipped (no test server and ZANTO_TEST_PG_REQUIRED unset).
+# usage: check-deployment-guide.sh GUIDE BINDIR SQLITE_PEER
+# Exit status 0 passed, 1 failed, 77 skipped (no PostgreSQL server programs, and
+# ZANTO_TEST_PG_REQUIRED unset).
 set -euo pipefail
-guide=${1:?the guide}
+guide=$(cd "$(dirname "${1:?the guide}")" && pwd)/$(basename "$1")
 bindir=$(cd "${2:?the folder of zanto-attorney}" && pwd)
-
-if [ -z "${ZANTO_TEST_PG:-}" ]; then
-  if [ "${ZANTO_TEST_PG_REQUIRED:-}" = 1 ]; then
-    echo "FAIL: ZANTO_TEST_PG names no PostgreSQL test server"
-    exit 1
-  fi
-  echo "SKIP: no PostgreSQL test server (ZANTO_TEST_PG is not set)"
-  exit 77
-fi
-
-# The server's socket folder and administrator, from postgresql://USER@localhost/DB?host=DIR.
-case "$ZANTO_TEST_PG" in
-  *\?host=*) sock=${ZANTO_TEST_PG##*\?host=}; sock=${sock%%&*} ;;
-  *) echo "FAIL: the test server must be reached on a Unix socket (?host=DIR)"; exit 1 ;;
-esac
-admin=${ZANTO_TEST_PG#*://}
-admin=${admin%%@*}
+peer=${3:?sqlite_peer}
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 
 fail() {
   echo "FAIL: $*"
   exit 1
 }
 
-admin_sql() {
-  PGOPTIONS='-c client_min_messages=warning' psql -h "$sock" -U "$admin" -d postgres \
-    -v ON_ERROR_STOP=1 -qAtX -c "$1"
-}
+if ! ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
+  [ "${ZANTO_TEST_PG_REQUIRED:-}" = 1 ] && fail "no PostgreSQL server programs"
+  echo "SKIP: no PostgreSQL server programs"
+  exit 77
+fi
 
 work=$(mktemp -d /tmp/zanto-guide.XXXXXX)
-marker='# zanto deployment guide test'
-hba=$(admin_sql 'SHOW hba_file')
-
-# Takes this test's lines out of pg_hba.conf, in place (the file keeps its owner and mode).
-strip_hba() {
-  grep -vF "$marker" "$hba" >"$work/hba.rest" || true
-  cat "$work/hba.rest" >"$hba"
-}
-
-drop_court() {
-  admin_sql 'DROP DATABASE IF EXISTS court WITH (FORCE)' >/dev/null
-  admin_sql 'DROP ROLE IF EXISTS zanto_owner, zanto_clerk, zanto_reader' >/dev/null
-}
-
+chmod 755 "$work"
+pgdir=$work/pg
 cleanup() {
-  drop_court || true
-  strip_hba || true
-  admin_sql 'SELECT pg_reload_conf()' >/dev/null || true
+  "$scripts/pg-test-server.sh" stop "$pgdir" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A run that was stopped half-way may have left its database, roles and lines behind.
-drop_court
-[ -w "$hba" ] || fail "cannot write the test server's $hba"
-strip_hba
-{
-  echo "local court zanto_owner,zanto_clerk,zanto_reader scram-sha-256 $marker"
-  cat "$work/hba.rest"
-} >"$work/hba.new"
-cat "$work/hba.new" >"$hba"
-admin_sql 'SELECT pg_reload_conf()' >/dev/null
-[ "$(admin_sql "SELECT count(*) FROM pg_hba_file_rules WHERE 'zanto_clerk' = ANY (user_name) AND error IS NULL")" = 1 ] ||
-  fail "the server does not take the password line of $hba"
+# A TCP port on the loopback address that nothing listens on.
+free_port() {
+  local p
+  for _ in $(seq 1 50); do
+    p=$((20000 + RANDOM % 30000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  fail "no free TCP port"
+}
+port=$(free_port)
 
-# A clerk's machine of its own: home, environment, path.
-export HOME="$work/home"
-mkdir -p "$HOME" "$work/cwd" "$work/blocks"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME ZANTO_DATABASE ZANTO_SQL_TAB_DATABASE \
-  PGPASSWORD PGPASSFILE PGHOST PGPORT PGUSER PGDATABASE PGSERVICE ODBCINI
-export PATH="$bindir:$PATH"
-# The PC's configuration file, which the program reads from /etc/zanto-attorney.conf, is one of
-# this test's own.
-export ZANTO_CONFIG="$work/etc/zanto-attorney.conf"
-mkdir -p "$work/etc"
-# unixODBC finds ~/.odbc.ini through the account's home, not $HOME.
-export ODBCINI="$HOME/.odbc.ini"
-export QT_QPA_PLATFORM=offscreen
+# The court's server: it starts on its socket alone; from its first restart on, what the guide
+# writes into its configuration (listen_addresses, max_connections) decides. Its pg_hba.conf
+# lets in the server's superuser over the socket (where Debian's says "peer") and nobody else
+# until the guide's lines come.
+admin_url=$("$scripts/pg-test-server.sh" start "$pgdir" "port=$port")
+admin=${admin_url#*://}
+admin=${admin%%@*}
+echo "-k $pgdir -c port=$port -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  >"$pgdir/options"
+echo "local all $admin trust" >"$pgdir/data/pg_hba.conf"
+superuser() {
+  PGOPTIONS='-c client_min_messages=warning' psql -h "$pgdir" -p "$port" -U "$admin" \
+    -d "${2:-postgres}" -v ON_ERROR_STOP=1 -qAtX -c "$1"
+}
+superuser 'SELECT pg_reload_conf()' >/dev/null
+
 password=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME ZANTO_DATABASE ZANTO_SQL_TAB_DATABASE \
+  PGPASSWORD PGPASSFILE PGHOST PGPORT PGUSER PGDATABASE PGSERVICE PGSERVICEFILE ODBCINI \
+  ODBCSYSINI
+export PATH="$bindir:$PATH" QT_QPA_PLATFORM=offscreen
+account=$(id -un)
 
-# The guide's DB2 for i data source cannot be reached here: its command runs on a stand-in of the
-# same name, the test server through psqlODBC, spoken to as DB2 for i.
-cat >"$HOME/.odbc.ini" <<EOF
-[COURT]
-Driver     = PostgreSQL Unicode
-Servername = $sock
-Port       = 5432
-Database   = court
-Username   = zanto_clerk
-EOF
-
-# The blocks, numbered in the guide's order: NNN.sh to run, NNN.file (with NNN.file.target).
-awk -v dir="$work/blocks" '
+# The sections, in the guide's order: NNN.machine (the words after "On", up to the first comma or
+# full stop) and NNN.sh (its blocks). A heading with an "On ..." line under it begins a section;
+# other headings go on with the one before.
+mkdir -p "$work/sections"
+awk -v dir="$work/sections" '
+  function begin_section(machine) {
+    if (out != "") close(out)
+    n++
+    out = sprintf("%s/%03d.sh", dir, n)
+    printf "" > out
+    m = sprintf("%s/%03d.machine", dir, n)
+    print machine > m
+    close(m)
+  }
   /^```/ {
     if (!inside) {
-      inside = 1; n++; info = substr($0, 4); kind = "skip"
+      inside = 1; blocks++; info = substr($0, 4); kind = "skip"
       if (info == "sh") kind = "sh"
-      else if (match(info, /^(text|ini) file=/)) {
-        kind = "file"
-        target = sprintf("%s/%03d.file.target", dir, n)
-        print substr(info, RLENGTH + 1) > target
-        close(target)
-      }
-      out = sprintf("%s/%03d.%s", dir, n, kind)
+      else if (info == "crontab") kind = "crontab"
+      else if (match(info, /^(text|ini) file=/)) { kind = "file"; target = substr(info, RLENGTH + 1) }
+      if (kind != "skip" && out == "") { print "block " blocks " is in no section" > "/dev/stderr"; exit 1 }
+      if (kind == "sh") printf "echo \"--- block %d\"\n", blocks >> out
+      else if (kind == "file") printf "__file \"%s\" <<'\''__GUIDE_FILE__'\''\n", target >> out
+      else if (kind == "crontab") printf "__cron <<'\''__GUIDE_CRON__'\''\n" >> out
       next
     }
-    inside = 0; close(out); next
+    inside = 0
+    if (kind == "file") print "__GUIDE_FILE__" >> out
+    else if (kind == "crontab") print "__GUIDE_CRON__" >> out
+    next
   }
-  inside && kind != "skip" { print > out }
-' "$guide"
-ls "$work"/blocks/*.sh >/dev/null 2>&1 || fail "no sh blocks in $guide"
+  inside { if (kind != "skip") print >> out; next }
+  /^#/ { heading = 1; next }
+  heading && /^On / {
+    machine = substr($0, 4); sub(/[,.(:].*/, "", machine); begin_section(machine); heading = 0; next
+  }
+  /[^ ]/ { heading = 0 }
+' "$guide" || fail "the guide's blocks cannot be read"
+ls "$work"/sections/*.sh >/dev/null 2>&1 || fail "no sections in $guide"
+
+# The stand-ins of every section's shell.
+cat >"$work/prelude.sh" <<EOF
+set -euo pipefail
+guide_socket=$(printf %q "$pgdir")
+guide_port=$port
+guide_admin=$(printf %q "$admin")
+guide_scripts=$(printf %q "$scripts")
+guide_bindir=$(printf %q "$bindir")
+guide_password=$password
+EOF
+cat >>"$work/prelude.sh" <<'EOF'
+sudo() {
+  if [ "${1:-}" = -u ]; then
+    [ "${2:-}" = postgres ] || { echo "sudo -u ${2:-}: only postgres is here" >&2; return 1; }
+    shift 2
+    PGHOST=$guide_socket PGPORT=$guide_port PGUSER=$guide_admin "$@"
+  else
+    "$@"
+  fi
+}
+systemctl() {
+  [ "$*" = "restart postgresql" ] || { echo "systemctl $*: not here" >&2; return 1; }
+  "$guide_scripts/pg-test-server.sh" restart "$guide_socket" fast
+}
+__file() {
+  local target=${1/#\~/$HOME}
+  echo "--- appended to $1"
+  mkdir -p "$(dirname "$target")"
+  if [ "$(basename "$target")" = .pgpass ]; then
+    awk -F: -v OFS=: -v pw="$guide_password" '{ $5 = pw; print }' >>"$target"
+  else
+    cat >>"$target"
+  fi
+}
+__cron() {
+  local line command
+  while IFS= read -r line; do
+    case "$line" in '' | '#'*) continue ;; esac
+    command=$(sed -E 's/^([^ ]+ +){5}//' <<<"$line")
+    # cron ends the command at a % that is not written \%.
+    case "${command//\\%/}" in *%*) echo "crontab: an unescaped % in: $line" >&2; return 1 ;; esac
+    command=${command//\\%/%}
+    echo "--- as cron runs it: $command"
+    env -i HOME="$HOME" LOGNAME="$LOGNAME" USER="$USER" SHELL=/bin/sh \
+      PATH="$guide_bindir:/usr/bin:/bin" ZANTO_CONFIG="$ZANTO_CONFIG" /bin/sh -c "$command" \
+      </dev/null
+  done
+}
+EOF
 
 substitute() {
-  sed -e "s#@dbhost/court#@localhost/court?host=$sock#g" -e "s#/srv/zanto#$work/srv/zanto#g" \
-    -e "s#/etc/zanto-attorney.conf#$ZANTO_CONFIG#g" -e "s#dbhost#$sock#g" "$1"
+  sed -E -e "s#/etc/zanto-attorney\.conf#$2#g" -e "s#/etc/postgresql/15/main/#$pgdir/data/#g" \
+    -e "s#/srv/#$work/srv/#g" -e 's#192\.0\.2\.[0-9]+/[0-9]+#127.0.0.1/32#g' \
+    -e 's#192\.0\.2\.[0-9]+#127.0.0.1#g' -e 's#dbhost#127.0.0.1#g' -e "s#5432#$port#g" "$1"
 }
 
 feed() {
   while echo "$password" 2>/dev/null; do sleep 0.05; done
 }
 
-cat >"$work/run-block.sh" <<'EOF'
-set -euo pipefail
-if [ -f "$HOME/.profile" ]; then . "$HOME/.profile"; fi
-. "$1"
+# machine_dir NAME: the machine's folder (home, etc, a working folder), made on first use.
+machine_dir() {
+  local d
+  d="$work/machines/$(tr -c 'a-zA-Z0-9\n' '-' <<<"$1")"
+  mkdir -p "$d/home" "$d/etc" "$d/cwd"
+  echo "$d"
+}
+default_file=".local/share/Velnor Vudirovido, Ltd/ZANTOAttorney/zantoattorney.db"
+mkdir -p "$work/srv"
+
+# The guide's DB2 for i data source cannot be reached here: its command runs on a stand-in of the
+# same name on the clerk's PC, the court's server through psqlODBC, spoken to as DB2 for i.
+cat >"$(machine_dir "each clerk's PC")/home/.odbc.ini" <<EOF
+[COURT]
+Driver     = PostgreSQL Unicode
+Servername = 127.0.0.1
+Port       = $port
+Database   = court
+Username   = jdoe
 EOF
 
-for block in "$work"/blocks/*; do
-  case "$block" in
-    *.target) continue ;;
-    *.file)
-      target=$(cat "$block.target")
-      target=${target/#\~/$HOME}
-      echo "--- $(basename "$block"): appended to $target"
-      if [ "$(basename "$target")" = .pgpass ]; then
-        # The passwords are this test's.
-        substitute "$block" | awk -F: -v OFS=: -v pw="$password" '{ $5 = pw; print }' >>"$target"
-      else
-        substitute "$block" >>"$target"
-      fi
-      ;;
-    *.sh)
-      substitute "$block" >"$block.run"
-      echo "--- $(basename "$block"):"
-      sed 's/^/    $ /' "$block"
-      # No terminal: psql's password prompts read the standard input instead. It is given one
-      # whole line at a time, so that a psql which reads ahead takes whole lines only.
-      set +e +o pipefail
-      (cd "$work/cwd" && feed | setsid -w bash "$work/run-block.sh" "$block.run") >"$work/out" 2>&1
-      status=$?
-      set -e -o pipefail
-      sed 's/^/      /' "$work/out"
-      [ "$status" -eq 0 ] || fail "$(basename "$block") of the guide ended with status $status"
-      ;;
-  esac
+for section in "$work"/sections/*.sh; do
+  machine=$(cat "${section%.sh}.machine")
+  dir=$(machine_dir "$machine")
+  substitute "$section" "$dir/etc/zanto-attorney.conf" >"$section.run"
+  echo "=== $(basename "$section" .sh): on $machine"
+  sed 's/^/    $ /' "$section"
+  # No terminal: psql's password prompts read the standard input instead, one whole line at a
+  # time, so that a psql which reads ahead takes whole lines only.
+  env=(HOME="$dir/home" ZANTO_CONFIG="$dir/etc/zanto-attorney.conf" USER="$account"
+    LOGNAME="$account" ODBCINI="$dir/home/.odbc.ini" PGPORT="$port")
+  case "$machine" in *"clerk's PC"*) env+=(PGUSER=jdoe) ;; esac
+  set +e +o pipefail
+  # shellcheck disable=SC2016
+  (cd "$dir/cwd" && feed | env "${env[@]}" setsid -w bash -c \
+    '. "$1"; . "$2"' guide "$work/prelude.sh" "$section.run") >"$work/out" 2>&1
+  status=$?
+  set -e -o pipefail
+  sed 's/^/      /' "$work/out"
+  [ "$status" -eq 0 ] || fail "section $(basename "$section" .sh) of the guide ended with status $status"
+  [ ! -e "$dir/home/$default_file" ] ||
+    fail "section $(basename "$section" .sh) used the default file in the home folder, not the court's"
 done
 
-echo "--- the dump"
-dumps=$(find "$HOME/court-dumps" -name 'court-*.dump' 2>/dev/null)
-[ -n "$dumps" ] || fail "the guide's pg_dump wrote no dump into ~/court-dumps"
-[ -z "$(find "$HOME/court-dumps" \( -name 'court-*.dump' -o -type d \) -perm /077)" ] ||
-  fail "the dump or its folder may be read by others than the owner"
-echo "the dump and its folder are the owner's alone"
+adminpc=$(machine_dir "the administrator's PC")
+clerkpc=$(machine_dir "each clerk's PC")
 
-echo "--- the roles"
-clerk="postgresql://zanto_clerk@localhost/court?host=$sock"
+echo "=== the embedded court"
+court=$work/srv/zanto/court.db
+[ "$("$peer" "$court" value 'SELECT group_concat(LAWRGS || LAWNAM) FROM LAWADR')" = "1001DOE, JANE" ] ||
+  fail "after the restore the court file does not hold the attorney registered at the set-up"
+copies=$(find "$work/srv/zanto-backups" -name 'court-*.db')
+[ "$copies" = "$work/srv/zanto-backups/court-$(date +%F).db" ] ||
+  fail "the cron line made no copy of the court in /srv/zanto-backups: $copies"
+[ -z "$(find "$work/srv/zanto-backups" -name 'court-*.db' -perm /077)" ] ||
+  fail "the copy may be read by others than its owner"
+[ "$("$peer" "$copies" value 'SELECT count(*) FROM LAWADR')" = 1 ] ||
+  fail "the copy does not hold the court"
+echo "the court file holds its attorney after the restore; cron's copy is the court's"
+
+echo "=== the server"
 as() {
-  local role=$1
-  shift
-  psql -h "$sock" -U "$role" -d court -v ON_ERROR_STOP=1 -qAtX -c "$1"
+  local home=$1 role=$2
+  shift 2
+  HOME="$home" PGPORT="$port" psql -h 127.0.0.1 -U "$role" -d court -v ON_ERROR_STOP=1 -qAtX \
+    -c "$1" </dev/null
 }
 refused() {
-  if as "$1" "$2" >/dev/null 2>"$work/err"; then
+  if as "$clerkpc/home" "$1" "$2" >/dev/null 2>"$work/err"; then
     fail "$1 may run: $2"
   fi
   grep -qE 'permission denied|must be owner' "$work/err" || fail "$1: $2: $(cat "$work/err")"
   echo "refused to $1: $2"
 }
 answers() {
-  local want=$1
+  local want=$1 got
   shift
-  local got
   # Standard error names the database used; the answer is standard output alone.
   got=$("$@" 2>"$work/answer.err") || fail "$*: $got $(cat "$work/answer.err")"
   [ "$got" = "$want" ] || fail "$*: answered \"$got\", not \"$want\""
   echo "$*: $got"
 }
 
-# The clerks' role writes what the program writes.
-answers "DOE, JANE" as zanto_reader "SELECT lawnam FROM lexlib.lawadr WHERE lawrgs = 1001"
-as zanto_owner "INSERT INTO lexlib.dftatydta (dftatytyp, dftatyagn, dftatyrgs, dftatynum) VALUES ('CF', 0, 1001, 1)"
-answers 1001 zanto-attorney --database "$clerk" default-prosecutor get CF
-answers true zanto-attorney --database "$clerk" default-prosecutor renumber 1001 1 1002 1
-answers true zanto-attorney --database "$clerk" default-prosecutor delete 1002
-answers true zanto-attorney --database "$clerk" import 1003 'ROE, RICHARD'
+limits=$(superuser "SELECT sum(rolconnlimit) + current_setting('superuser_reserved_connections')::int FROM pg_roles WHERE rolcanlogin AND rolconnlimit > 0")
+connections=$(superuser 'SHOW max_connections')
+[ "$connections" -gt "$limits" ] ||
+  fail "max_connections is $connections, not more than the roles' limits and the reserved sessions ($limits)"
+echo "max_connections $connections holds the roles' limits and the reserved sessions ($limits)"
+[ "$(superuser 'SHOW listen_addresses')" = 127.0.0.1 ] ||
+  fail "the server does not listen on the clerks' network"
+answers "f" superuser "SELECT bool_or(rolcanlogin AND rolconnlimit < 0) FROM pg_roles WHERE rolname <> '$admin'"
 
-# It changes no table's shape, creates nothing, and cannot give a clerk more rights.
-refused zanto_clerk "CREATE TABLE lexlib.extra (a integer)"
-refused zanto_clerk "CREATE TABLE public.extra (a integer)"
-refused zanto_clerk "CREATE TEMP TABLE extra (a integer)"
-refused zanto_clerk "DROP TABLE lexlib.lawadr"
-refused zanto_clerk "ALTER TABLE lexlib.lawadr ADD COLUMN extra integer"
-refused zanto_clerk "TRUNCATE lexlib.paymnt"
-refused zanto_clerk "DELETE FROM lexlib.mascrm"
-refused zanto_clerk "UPDATE lexlib.arysec SET secf50 = 'Y'"
+# After the dump went back, the court holds the clerk's attorney (and nothing the test made).
+answers "1002ROE, RICHARD" as "$clerkpc/home" jdoe_reader \
+  "SELECT string_agg(lawrgs || lawnam, ',') FROM lexlib.lawadr"
 
-# The reading role reads and nothing else.
-refused zanto_reader "INSERT INTO lexlib.lawadr (lawrgs, lawnum) VALUES (9, 1)"
-refused zanto_reader "UPDATE lexlib.dftatydta SET dftatyrgs = 0"
-refused zanto_reader "DELETE FROM lexlib.lawadr"
-refused zanto_reader "SELECT nextval(pg_get_serial_sequence('lexlib.aryagn', 'agnrrn'))"
-refused zanto_reader "CREATE TABLE lexlib.extra (a integer)"
-
+echo "=== every clerk's own role and password"
+[ "$(cut -d: -f4 "$clerkpc/home/.pgpass" | sort -u | tr '\n' ' ')" = "jdoe jdoe_reader " ] ||
+  fail "the clerk's ~/.pgpass holds other roles' lines: $(cut -d: -f4 "$clerkpc/home/.pgpass")"
+[ "$(cut -d: -f4 "$adminpc/home/.pgpass" | sort -u)" = zanto_owner ] ||
+  fail "the administrator's ~/.pgpass holds other roles' lines"
+for role in zanto_owner zanto_clerks zanto_readers postgres; do
+  if as "$clerkpc/home" "$role" 'SELECT 1' >/dev/null 2>&1; then
+    fail "the clerk's PC logs in as $role"
+  fi
+done
+echo "the clerk's PC logs in as jdoe and jdoe_reader alone"
 # Without ~/.pgpass the server lets no clerk in.
 set +e
-said=$(PGPASSFILE="$work/none" zanto-attorney --database "$clerk" db check 2>&1)
+said=$(cd "$clerkpc/cwd" && HOME="$work/empty" PGUSER=jdoe PGPORT="$port" ZANTO_CONFIG="$clerkpc/etc/zanto-attorney.conf" \
+  zanto-attorney db check 2>&1)
 status=$?
 set -e
 [ "$status" -eq 3 ] || fail "a clerk without ~/.pgpass: status $status: $said"
 case "$said" in *password*) ;; *) fail "a clerk without ~/.pgpass: $said" ;; esac
 echo "a clerk without ~/.pgpass is refused: status $status"
 
-echo "PASS: every command of $(basename "$guide") ran, and the roles hold"
+echo "=== the dump"
+dumps=$(find "$adminpc/home/court-dumps" -name 'court-*.dump' 2>/dev/null)
+[ -n "$dumps" ] || fail "the guide's pg_dump wrote no dump into ~/court-dumps"
+[ -z "$(find "$adminpc/home/court-dumps" \( -name 'court-*.dump' -o -type d \) -perm /077)" ] ||
+  fail "the dump or its folder may be read by others than the owner"
+echo "the dump and its folder are the owner's alone"
+
+echo "=== what the roles may do"
+clerk_run() {
+  (cd "$clerkpc/cwd" && HOME="$clerkpc/home" PGUSER=jdoe PGPORT="$port" \
+    ZANTO_CONFIG="$clerkpc/etc/zanto-attorney.conf" zanto-attorney "$@")
+}
+as "$adminpc/home" zanto_owner "INSERT INTO lexlib.dftatydta (dftatytyp, dftatyagn, dftatyrgs, dftatynum) VALUES ('CF', 0, 1002, 1)"
+answers 1002 clerk_run default-prosecutor get CF
+answers true clerk_run default-prosecutor renumber 1002 1 1003 1
+answers true clerk_run default-prosecutor delete 1003
+answers true clerk_run import 1004 'ROE, RACHEL'
+
+# The clerks' role changes no table's shape, creates nothing, and cannot give a clerk more rights.
+refused jdoe "CREATE TABLE lexlib.extra (a integer)"
+refused jdoe "CREATE TABLE public.extra (a integer)"
+refused jdoe "CREATE TEMP TABLE extra (a integer)"
+refused jdoe "DROP TABLE lexlib.lawadr"
+refused jdoe "ALTER TABLE lexlib.lawadr ADD COLUMN extra integer"
+refused jdoe "TRUNCATE lexlib.paymnt"
+refused jdoe "DELETE FROM lexlib.mascrm"
+refused jdoe "UPDATE lexlib.arysec SET secf50 = 'Y'"
+
+# The reading role reads and nothing else, not the clerks' rights.
+refused jdoe_reader "SELECT secusr FROM lexlib.arysec"
+refused jdoe_reader "INSERT INTO lexlib.lawadr (lawrgs, lawnum) VALUES (9, 1)"
+refused jdoe_reader "UPDATE lexlib.dftatydta SET dftatyrgs = 0"
+refused jdoe_reader "DELETE FROM lexlib.lawadr"
+refused jdoe_reader "SELECT nextval(pg_get_serial_sequence('lexlib.aryagn', 'agnrrn'))"
+refused jdoe_reader "CREATE TABLE lexlib.extra (a integer)"
+
+echo "PASS: every section of $(basename "$guide") ran as written, and the court and its roles hold"

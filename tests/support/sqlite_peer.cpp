@@ -2,6 +2,7 @@
 //   sqlite_peer FILE hold       takes the write lock, prints "locked", keeps the lock until its
 //                               standard input closes, then rolls back
 //   sqlite_peer FILE exec SQL   runs SQL (tables without their library) and commits
+//   sqlite_peer FILE value SQL  prints the first column of SQL's first row
 // Exit status 0 when done, 1 when the file or the statement was refused.
 
 #include <sqlite3.h>
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: sqlite_peer FILE hold | FILE exec SQL\n");
+        std::fprintf(stderr, "usage: sqlite_peer FILE hold | FILE exec SQL | FILE value SQL\n");
         return 2;
     }
     sqlite3* db = nullptr;
@@ -39,6 +40,18 @@ int main(int argc, char** argv) {
         }
     } else if (std::strcmp(argv[2], "exec") == 0 && argc > 3) {
         status = run(argv[3]) ? 0 : 1;
+    } else if (std::strcmp(argv[2], "value") == 0 && argc > 3) {
+        sqlite3_stmt* statement = nullptr;
+        status = 1;
+        if (sqlite3_prepare_v2(db, argv[3], -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            std::printf("%s\n", text ? reinterpret_cast<const char*>(text) : "");
+            status = 0;
+        } else {
+            std::fprintf(stderr, "%s: %s\n", argv[3], sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
     } else {
         status = 2;
     }
