@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <memory>
 
 #include "Commands.h"
+#include "data/AdminSession.h"
 #include "data/Database.h"
 #include "data/DatabaseAddress.h"
 #include "data/DemoData.h"
@@ -11,6 +13,7 @@
 #include "data/SchemaCheck.h"
 #include "data/SqliteBackup.h"
 #include "data/SqliteEngine.h"
+#include "data/StampGuard.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto::host {
@@ -29,7 +32,44 @@ bool openCreating() {
     return openDatabaseOrReport();
 }
 
-int init() {
+// The server's check of the user-id stamps: turned on or off, or kept as it is (made again for
+// tables added since).
+int initStamps(StampGuard::Request request) {
+    QString error;
+    std::unique_ptr<AdminSession> session = AdminSession::forDatabase(&error);
+    bool on = false;
+    if (!session || !StampGuard::apply(*session, request, &on, &error))
+        return databaseError(
+            QStringLiteral("Cannot set the server's check of the user-id stamps in the %1: %2")
+                .arg(Database::settings().describe(), error));
+    if (on)
+        std::printf(
+            "The server takes a user-id stamp only when it is the role of the session that "
+            "writes it, in upper case (db init --stamp-by-role=off turns this off).\n");
+    else if (request == StampGuard::Request::Off)
+        std::printf(
+            "The server no longer checks the user-id stamps: any client may write any user "
+            "id.\n");
+    return ExitOk;
+}
+
+int init(const QStringList& args) {
+    StampGuard::Request stamps = StampGuard::Request::Keep;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--stamp-by-role") || a == QLatin1String("--stamp-by-role=on"))
+            stamps = StampGuard::Request::On;
+        else if (a == QLatin1String("--stamp-by-role=off"))
+            stamps = StampGuard::Request::Off;
+        else
+            return usageError(QStringLiteral("Unknown argument \"%1\" for db init.").arg(a));
+    }
+    const bool postgres = Database::settings().backend == ConnectionSettings::Backend::PostgreSql;
+    if (stamps != StampGuard::Request::Keep && !postgres)
+        return usageError(
+            QStringLiteral("db init --stamp-by-role is for a court on a PostgreSQL server "
+                           "named by a PostgreSQL address, whose login roles the server "
+                           "checks the stamps against; the %1 is not one.")
+                .arg(Database::settings().describe()));
     if (!openCreating())
         return ExitDatabase;
     QString error;
@@ -38,6 +78,8 @@ int init() {
                                  .arg(Database::settings().describe(), error));
     std::printf("The court tables are in place in the %s.\n",
                 qPrintable(Database::settings().describe()));
+    if (postgres)
+        return initStamps(stamps);
     return ExitOk;
 }
 
@@ -305,11 +347,8 @@ bool openDatabaseOrReport() {
 int runDatabaseCommand(const HostOptions&, const QStringList& args) {
     if (args.isEmpty())
         return usageError(QStringLiteral("db needs init, demo, check, backup or restore."));
-    if (args.first() == QLatin1String("init")) {
-        if (args.size() > 1)
-            return usageError(QStringLiteral("db init takes no arguments."));
-        return init();
-    }
+    if (args.first() == QLatin1String("init"))
+        return init(args.mid(1));
     if (args.first() == QLatin1String("demo"))
         return demo(args.mid(1));
     if (args.first() == QLatin1String("check"))

@@ -77,7 +77,12 @@ QString usageText() {
         "       zanto-attorney --help | --version\n"
         "\n"
         "Commands:\n"
-        "  db init                          create the court tables that are missing\n"
+        "  db init [--stamp-by-role[=on|off]]\n"
+        "                                   create the court tables that are missing; on a\n"
+        "                                   PostgreSQL server --stamp-by-role has the server\n"
+        "                                   take a user-id stamp only as the writing session's\n"
+        "                                   role in upper case (=off: any id again; without\n"
+        "                                   the option the setting stays as it is)\n"
         "  db demo [--attorneys N] [--cases N] [--appointments N] [--payments N]\n"
         "          [--zips N] [--replace]   fill the database with a demo court\n"
         "  db check [--quick]               check that every table, column and index is there\n"
@@ -120,11 +125,14 @@ QString usageText() {
         "Passwords are never part of an address: PostgreSQL reads ~/.pgpass or PGPASSWORD,\n"
         "ODBC its data source.\n"
         "\n"
-        "The user id is --user ID, else the operating-system account name in upper case.\n"
+        "The user id is --user ID, else the operating-system account name in upper case; on\n"
+        "a court whose server checks stamps it must be the login role in upper case.\n"
         "Exit status: 0 done; 1 not done (a window command without a display, db demo on a\n"
         "database that holds data, db backup onto a file that is there, db restore of a copy\n"
-        "with fewer rows, roll import without the right to add attorneys); 2 bad arguments or\n"
-        "a bad database address; 3 database error; 4 roll compare found differences.\n");
+        "with fewer rows, roll import without the right to add attorneys); 2 bad arguments,\n"
+        "a bad database address, or a user id the database does not take (too long, or not\n"
+        "the login role where the server checks stamps); 3 database error; 4 roll compare\n"
+        "found differences.\n");
 }
 
 int usageError(const QString& message) {

@@ -13,6 +13,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
 #include "data/DatabaseAddress.h"
+#include "data/StampGuard.h"
 
 using namespace zanto;
 using namespace zanto::host;
@@ -120,6 +121,17 @@ int main(int argc, char* argv[]) {
         QString tooLong;
         if (!UserIdLimit::fits(options->userId, &number, &tooLong))
             return usageError(tooLong + QStringLiteral(" Give a shorter one with --user."));
+        // A server that checks stamps takes only its session's role: one asked of it now, on
+        // the connection the command goes on with (one that cannot be made is told by the
+        // command as usual).
+        QString notTheRole;
+        if (settings.backend == ConnectionSettings::Backend::PostgreSql && Database::open() &&
+            !StampGuard::accepts(options->userId, &number, &notTheRole)) {
+            std::fprintf(stderr, "zanto-attorney: the %s (%s)\n", qPrintable(settings.describe()),
+                         qPrintable(DatabaseAddress::originText(address.origin)));
+            return usageError(notTheRole +
+                              QStringLiteral(" Give that role's user id with --user."));
+        }
     }
     const int status = dispatch(*options);
     Database::close();

@@ -4,6 +4,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/StampGuard.h"
 
 namespace zanto {
 
@@ -24,7 +25,7 @@ bool UserIdLimit::fits(const QString& userId, qint32* number, QString* text) {
 bool UserIdLimit::accepts(const QString& userId, bool heard, const Raise& raise) {
     qint32 number = 0;
     QString text;
-    if (fits(userId, &number, &text))
+    if (fits(userId, &number, &text) && StampGuard::accepts(userId, &number, &text))
         return true;
     if (heard)
         raise(number, text);

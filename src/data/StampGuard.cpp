@@ -1,0 +1,149 @@
+#include "StampGuard.h"
+
+#include "AdminSession.h"
+#include "Database.h"
+#include "PgConnection.h"
+#include "Schema.h"
+
+namespace zanto {
+
+namespace {
+
+// One function for every stamp column: the trigger names its column (lower case, as the row's
+// JSON form names it). It runs with the search path fixed, so that no function or operator a
+// session put earlier on its own path stands in for the ones named here.
+const char kFunction[] = R"(CREATE OR REPLACE FUNCTION LEXLIB.STAMP_BY_ROLE() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog AS $body$
+DECLARE
+    stamp text := to_jsonb(NEW) ->> TG_ARGV[0];
+BEGIN
+    IF session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = TG_RELID) THEN
+        RETURN NEW;
+    END IF;
+    IF TG_OP = 'UPDATE' AND stamp IS NOT DISTINCT FROM (to_jsonb(OLD) ->> TG_ARGV[0]) THEN
+        RETURN NEW;
+    END IF;
+    IF stamp IS DISTINCT FROM upper(session_user::text) THEN
+        RAISE EXCEPTION USING ERRCODE = '42501',
+            MESSAGE = format('The user id %L written to LEXLIB.%s.%s is not %L, the role this '
+                             'session logged in as: on this court''s server each clerk stamps '
+                             'rows with the user id of his or her own role.',
+                             stamp, upper(TG_TABLE_NAME), upper(TG_ARGV[0]),
+                             upper(session_user::text));
+    END IF;
+    RETURN NEW;
+END
+$body$)";
+
+// Whether the function is there: the setting as db init keeps it.
+const char kFunctionThere[] =
+    "SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
+    "p.pronamespace WHERE n.nspname = 'lexlib' AND p.proname = 'stamp_by_role'";
+
+// The session's role in upper case when one of the function's triggers is enabled (the server
+// checks stamps), NULL otherwise.
+const char kSessionRoleIfChecked[] =
+    "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_proc p "
+    "ON p.oid = t.tgfoid JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE "
+    "n.nspname = 'lexlib' AND p.proname = 'stamp_by_role' AND t.tgenabled <> 'D') "
+    "THEN upper(session_user::text) END";
+
+bool turnOn(AdminSession& session, QString* error) {
+    if (!session.exec(QString::fromUtf8(kFunction), {}, nullptr, error) ||
+        !session.exec(QStringLiteral("REVOKE ALL ON FUNCTION LEXLIB.STAMP_BY_ROLE() FROM PUBLIC"),
+                      {}, nullptr, error))
+        return false;
+    for (const StampGuard::StampColumn& c : StampGuard::stampColumns()) {
+        if (!session.exec(
+                QStringLiteral("DROP TRIGGER IF EXISTS STAMP_BY_ROLE ON LEXLIB.%1").arg(c.table),
+                {}, nullptr, error) ||
+            !session.exec(QStringLiteral("CREATE TRIGGER STAMP_BY_ROLE BEFORE INSERT OR UPDATE OF "
+                                         "%2 ON LEXLIB.%1 FOR EACH ROW EXECUTE FUNCTION "
+                                         "LEXLIB.STAMP_BY_ROLE('%3')")
+                              .arg(c.table, c.column, c.column.toLower()),
+                          {}, nullptr, error))
+            return false;
+    }
+    return true;
+}
+
+bool turnOff(AdminSession& session, QString* error) {
+    for (const StampGuard::StampColumn& c : StampGuard::stampColumns())
+        if (!session.exec(
+                QStringLiteral("DROP TRIGGER IF EXISTS STAMP_BY_ROLE ON LEXLIB.%1").arg(c.table),
+                {}, nullptr, error))
+            return false;
+    return session.exec(QStringLiteral("DROP FUNCTION IF EXISTS LEXLIB.STAMP_BY_ROLE()"), {},
+                        nullptr, error);
+}
+
+// What the service's connection was last asked: the role that must be stamped (empty: any id
+// may be), for the connection of that generation.
+struct SessionAnswer {
+    quint64 generation = 0;
+    QString role;
+};
+
+thread_local SessionAnswer answered;
+
+}  // namespace
+
+QList<StampGuard::StampColumn> StampGuard::stampColumns() {
+    QList<StampColumn> out;
+    for (const TableDef& t : Schema::tables()) {
+        const QStringList key =
+            t.primaryKey ? QString::fromLatin1(t.primaryKey).split(u',') : QStringList();
+        for (const ColumnDef& c : t.columns)
+            if (c.kind == ColumnKind::UserId && !key.contains(QLatin1String(c.name)))
+                out.append({QLatin1String(t.name), QLatin1String(c.name)});
+    }
+    return out;
+}
+
+bool StampGuard::apply(AdminSession& session, Request request, bool* on, QString* error) {
+    if (request == Request::Keep) {
+        QList<QVariantList> rows;
+        if (!session.exec(QString::fromLatin1(kFunctionThere), {}, &rows, error))
+            return false;
+        if (rows.value(0).value(0).toLongLong() == 0) {
+            *on = false;
+            return true;
+        }
+    }
+    if (!session.begin(error))
+        return false;
+    const bool done = request == Request::Off ? turnOff(session, error) : turnOn(session, error);
+    if (!done || !session.commit(error)) {
+        session.rollback();
+        return false;
+    }
+    *on = request != Request::Off;
+    return true;
+}
+
+bool StampGuard::accepts(const QString& userId, qint32* number, QString* text) {
+    if (Database::settings().backend != ConnectionSettings::Backend::PostgreSql)
+        return true;
+    PgConnection* connection = Database::postgres();
+    if (!connection)
+        return true;
+    if (answered.generation != Database::generation()) {
+        QByteArray role;
+        bool isNull = true;
+        DatabaseFailure failure;
+        if (!connection->queryValue(kSessionRoleIfChecked, &role, &isNull, &failure))
+            return true;
+        answered = {Database::generation(), isNull ? QString() : QString::fromUtf8(role)};
+    }
+    if (answered.role.isEmpty() || userId == answered.role)
+        return true;
+    *number = kErrorNumber;
+    *text = QStringLiteral(
+                "The user id \"%1\" is not \"%2\", the role this program logged in to the court's "
+                "server as: on this court the server takes only the user id of the clerk's own "
+                "role.")
+                .arg(userId, answered.role);
+    return false;
+}
+
+}  // namespace zanto
