@@ -11,7 +11,9 @@
 #   - the database server `dbhost` is a PostgreSQL server of this test's own (scripts/
 #     pg-test-server.sh), its configuration files /etc/postgresql/15/main/... are the ones in its
 #     data folder, and `systemctl restart postgresql` restarts it; the clerks' network
-#     192.0.2.0/24 and every address in it are the loopback address, port 5432 a free port;
+#     192.0.2.0/24 and every address in it are the loopback address, ports 5432 and 6432 free
+#     ports; /etc/pgbouncer is a scratch folder, and `systemctl restart pgbouncer` (re)starts a
+#     PgBouncer of this test's own with the pgbouncer.ini written there;
 #   - `sudo -u postgres CMD` runs CMD as the server's superuser over its socket, `sudo CMD` runs
 #     CMD as this user; /etc/zanto-attorney.conf is a file of the machine's own (ZANTO_CONFIG),
 #     /srv a scratch folder;
@@ -48,6 +50,7 @@ work=$(mktemp -d /tmp/zanto-guide.XXXXXX)
 chmod 755 "$work"
 pgdir=$work/pg
 cleanup() {
+  if [ -f "$work/pgbouncer.pid" ]; then kill "$(cat "$work/pgbouncer.pid")" 2>/dev/null || true; fi
   "$scripts/pg-test-server.sh" stop "$pgdir" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -66,6 +69,8 @@ free_port() {
   fail "no free TCP port"
 }
 port=$(free_port)
+pooler_port=$(free_port)
+[ "$pooler_port" != "$port" ] || pooler_port=$((port + 1))
 
 # The court's server: it starts on its socket alone; from its first restart on, what the guide
 # writes into its configuration (listen_addresses, max_connections) decides. Its pg_hba.conf
@@ -139,6 +144,8 @@ guide_admin=$(printf %q "$admin")
 guide_scripts=$(printf %q "$scripts")
 guide_bindir=$(printf %q "$bindir")
 guide_password=$password
+guide_work=$(printf %q "$work")
+guide_pooler_port=$pooler_port
 EOF
 cat >>"$work/prelude.sh" <<'EOF'
 sudo() {
@@ -151,8 +158,33 @@ sudo() {
   fi
 }
 systemctl() {
-  [ "$*" = "restart postgresql" ] || { echo "systemctl $*: not here" >&2; return 1; }
-  "$guide_scripts/pg-test-server.sh" restart "$guide_socket" fast
+  case "$*" in
+    "restart postgresql") "$guide_scripts/pg-test-server.sh" restart "$guide_socket" fast ;;
+    "restart pgbouncer") guide_pgbouncer ;;
+    *) echo "systemctl $*: not here" >&2; return 1 ;;
+  esac
+}
+# PgBouncer refuses to run as root: as postgres then, in place of the shell (its pid is $!).
+guide_pgbouncer() {
+  local pid=$guide_work/pgbouncer.pid program
+  if [ -f "$pid" ]; then
+    kill "$(cat "$pid")" 2>/dev/null || true
+    while kill -0 "$(cat "$pid")" 2>/dev/null; do sleep 0.1; done
+  fi
+  program=$(command -v pgbouncer || echo /usr/sbin/pgbouncer)
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=postgres --regid=postgres --init-groups "$program" \
+      "$guide_work/pgbouncer/pgbouncer.ini" </dev/null >>"$guide_work/pgbouncer.log" 2>&1 &
+  else
+    "$program" "$guide_work/pgbouncer/pgbouncer.ini" </dev/null >>"$guide_work/pgbouncer.log" 2>&1 &
+  fi
+  echo $! >"$pid"
+  for _ in $(seq 1 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$guide_pooler_port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  cat "$guide_work/pgbouncer.log" >&2
+  return 1
 }
 __file() {
   local target=${1/#\~/$HOME}
@@ -182,8 +214,9 @@ EOF
 
 substitute() {
   sed -E -e "s#/etc/zanto-attorney\.conf#$2#g" -e "s#/etc/postgresql/15/main/#$pgdir/data/#g" \
-    -e "s#/srv/#$work/srv/#g" -e 's#192\.0\.2\.[0-9]+/[0-9]+#127.0.0.1/32#g' \
-    -e 's#192\.0\.2\.[0-9]+#127.0.0.1#g' -e 's#dbhost#127.0.0.1#g' -e "s#5432#$port#g" "$1"
+    -e "s#/srv/#$work/srv/#g" -e "s#/etc/pgbouncer/#$work/pgbouncer/#g" -e 's#192\.0\.2\.[0-9]+/[0-9]+#127.0.0.1/32#g' \
+    -e 's#192\.0\.2\.[0-9]+#127.0.0.1#g' -e 's#dbhost#127.0.0.1#g' -e "s#5432#$port#g" \
+    -e "s#6432#$pooler_port#g" "$1"
 }
 
 feed() {
@@ -198,7 +231,8 @@ machine_dir() {
   echo "$d"
 }
 default_file=".local/share/Velnor Vudirovido, Ltd/ZANTOAttorney/zantoattorney.db"
-mkdir -p "$work/srv"
+# What Debian's packages make: /srv, and PgBouncer's folder.
+mkdir -p "$work/srv" "$work/pgbouncer"
 
 # The guide's DB2 for i data source cannot be reached here: its command runs on a stand-in of the
 # same name on the clerk's PC, the court's server through psqlODBC, spoken to as DB2 for i.
@@ -324,6 +358,9 @@ answers 1002 clerk_run default-prosecutor get CF
 answers true clerk_run default-prosecutor renumber 1002 1 1003 1
 answers true clerk_run default-prosecutor delete 1003
 answers true clerk_run import 1004 'ROE, RACHEL'
+# The clerk's PC reached the court through the pooler, as its clerk.
+grep -q "login attempt: db=court user=jdoe " "$work/pgbouncer.log" ||
+  fail "the clerk's programs did not go through the pooler"
 
 # The clerks' role changes no table's shape, creates nothing, and cannot give a clerk more rights.
 refused jdoe "CREATE TABLE lexlib.extra (a integer)"
