@@ -18,7 +18,8 @@
 #     CMD as this user; /etc/zanto-attorney.conf is a file of the machine's own (ZANTO_CONFIG),
 #     /srv a scratch folder;
 #   - the clerk on a clerk's PC is logged in as `jdoe` (PGUSER stands for the account's name,
-#     which libpq takes as the role);
+#     which libpq takes as the role, and `--user JDOE` for the name the program takes as the
+#     user id, which the server checks the stamps against);
 #   - a ```crontab block's line is run when the section reaches it, as cron runs it (sh, cron's
 #     environment, no profile, `\%` for `%`);
 #   - the passwords are this test's own: psql's password prompts read them from standard input,
@@ -157,6 +158,9 @@ sudo() {
     "$@"
   fi
 }
+if [ -n "${guide_clerk:-}" ]; then
+  zanto-attorney() { command zanto-attorney --user "$guide_clerk" "$@"; }
+fi
 systemctl() {
   case "$*" in
     "restart postgresql") "$guide_scripts/pg-test-server.sh" restart "$guide_socket" fast ;;
@@ -255,7 +259,7 @@ for section in "$work"/sections/*.sh; do
   # time, so that a psql which reads ahead takes whole lines only.
   env=(HOME="$dir/home" ZANTO_CONFIG="$dir/etc/zanto-attorney.conf" USER="$account"
     LOGNAME="$account" ODBCINI="$dir/home/.odbc.ini" PGPORT="$port")
-  case "$machine" in *"clerk's PC"*) env+=(PGUSER=jdoe) ;; esac
+  case "$machine" in *"clerk's PC"*) env+=(PGUSER=jdoe guide_clerk=JDOE) ;; esac
   set +e +o pipefail
   # shellcheck disable=SC2016
   (cd "$dir/cwd" && feed | env "${env[@]}" setsid -w bash -c \
@@ -351,7 +355,7 @@ echo "the dump and its folder are the owner's alone"
 echo "=== what the roles may do"
 clerk_run() {
   (cd "$clerkpc/cwd" && HOME="$clerkpc/home" PGUSER=jdoe PGPORT="$port" \
-    ZANTO_CONFIG="$clerkpc/etc/zanto-attorney.conf" zanto-attorney "$@")
+    ZANTO_CONFIG="$clerkpc/etc/zanto-attorney.conf" zanto-attorney --user JDOE "$@")
 }
 as "$adminpc/home" zanto_owner "INSERT INTO lexlib.dftatydta (dftatytyp, dftatyagn, dftatyrgs, dftatynum) VALUES ('CF', 0, 1002, 1)"
 answers 1002 clerk_run default-prosecutor get CF
@@ -361,6 +365,22 @@ answers true clerk_run import 1004 'ROE, RACHEL'
 # The clerk's PC reached the court through the pooler, as its clerk.
 grep -q "login attempt: db=court user=jdoe " "$work/pgbouncer.log" ||
   fail "the clerk's programs did not go through the pooler"
+
+# The server takes the clerk's own id as a stamp and no other, from the program and from psql.
+answers JDOE as "$clerkpc/home" jdoe "SELECT lawusr FROM lexlib.lawadr WHERE lawrgs = 1004"
+if as "$clerkpc/home" jdoe "UPDATE lexlib.lawadr SET lawusr = 'ASMITH' WHERE lawrgs = 1004" \
+  >/dev/null 2>"$work/err"; then
+  fail "jdoe may stamp a row as ASMITH"
+fi
+grep -q "the role this session logged in as" "$work/err" || fail "a forged stamp: $(cat "$work/err")"
+echo "refused to jdoe: a stamp of another clerk's id"
+set +e
+said=$(clerk_run --user ASMITH import 1005 'ROE, ROBERT' 2>&1)
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "the program started with another clerk's id: status $status: $said"
+answers "" as "$clerkpc/home" jdoe "SELECT lawrgs FROM lexlib.lawadr WHERE lawrgs = 1005"
+echo "the program started with another clerk's id is refused: status $status"
 
 # The clerks' role changes no table's shape, creates nothing, and cannot give a clerk more rights.
 refused jdoe "CREATE TABLE lexlib.extra (a integer)"
