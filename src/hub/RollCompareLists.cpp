@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTabWidget>
+#include <iterator>
 
 #include "core/format/Formatting.h"
 #include "frmRollCompare.h"
@@ -26,13 +27,13 @@ constexpr GridColumn kNewColumns[] = {
     {"", "", 285, General, Text, false},
     {"LINE", "Line", 600, Right, Text, false},
     {"LAWRGS", "Regis", 1125, Right, Text, false},
-    {"LAWNAM", "Name", 3300, Left, Text, false},
-    {"STATUS", "Status", 1100, Left, Text, false},
-    {"FIRM", "Firm", 2200, Left, Text, false},
-    {"ADDRESS", "Address", 3900, Left, Text, false},
-    {"LAWPHN", "Phone", 1485, Right, Text, false},
-    {"LAWEML", "Email", 2600, Left, Text, false},
-    {"RESULT", "Registered", 2600, Left, Text, true},
+    {"LAWNAM", "Name", 3100, Left, Text, false},
+    {"STATUS", "Status", 1000, Left, Text, false},
+    {"FIRM", "Firm", 1800, Left, Text, false},
+    {"ADDRESS", "Address", 3600, Left, Text, false},
+    {"LAWPHN", "Phone", 1650, Right, Text, false},
+    {"LAWEML", "Email", 3000, Left, Text, false},
+    {"RESULT", "Registered", 1800, Left, Text, true},
 };
 constexpr GridColumn kChangedColumns[] = {
     {"", "", 285, General, Text, false},
@@ -40,10 +41,10 @@ constexpr GridColumn kChangedColumns[] = {
     {"LINE", "Line", 600, Right, Text, false},
     {"SIDE", "", 900, Left, Text, false},
     {"LAWNAM", "Name", 3300, Left, Text, false},
-    {"ADDRESS", "Address 1", 3900, Left, Text, false},
-    {"LAWEML", "Email", 2600, Left, Text, false},
-    {"LAWPHN", "Phone", 1485, Right, Text, false},
-    {"STATUS", "Status", 1100, Left, Text, false},
+    {"ADDRESS", "Address 1", 4800, Left, Text, false},
+    {"LAWEML", "Email", 3000, Left, Text, false},
+    {"LAWPHN", "Phone", 1650, Right, Text, false},
+    {"STATUS", "Status", 1400, Left, Text, false},
     {"OTHER", "Other", 2400, Left, Text, true},
 };
 constexpr GridColumn kMissingColumns[] = {
@@ -57,6 +58,13 @@ constexpr GridColumn kRefusedColumns[] = {
     {"LAWRGS", "Regis", 1125, Left, Text, false},  {"LAWNAM", "Name", 3300, Left, Text, false},
     {"REASON", "Reason", 7200, Left, Text, false},
 };
+
+// The column of each list that takes the room the others leave.
+const char* const kWideColumn[] = {"ADDRESS", "ADDRESS", "LAWNAM", "REASON"};
+const GridColumn* const kDesigned[] = {kNewColumns, kChangedColumns, kMissingColumns,
+                                       kRefusedColumns};
+constexpr size_t kDesignedCount[] = {std::size(kNewColumns), std::size(kChangedColumns),
+                                     std::size(kMissingColumns), std::size(kRefusedColumns)};
 
 // The changed list's column of each field the comparison names.
 const char* columnOfField(const QString& field) {
@@ -119,10 +127,26 @@ void frmRollCompare::clearLists() {
         grid->setRows(grid->FixedRows());
         SetGridColumns(grid, columns[list]);
         tabLists_->setTabText(list, QLatin1String(captions[list]));
+        fitWideColumn(List(list));
     }
     // The changed list shows each attorney on two rows, the registry's and the roll's; rows of
     // one colour keep the pairs together better than alternating ones.
     grids_[ChangedList]->setBackColorAlternate(grids_[ChangedList]->BackColor());
+}
+
+void frmRollCompare::fitWideColumn(List list) const {
+    VSFlexGrid* grid = grids_[list];
+    const int wide = grid->ColIndex(QLatin1String(kWideColumn[list]));
+    int designed = 0;
+    for (size_t c = 0; c < kDesignedCount[list]; ++c)
+        if (qstrcmp(kDesigned[list][c].key, kWideColumn[list]) == 0)
+            designed = kDesigned[list][c].width;
+    int used = 0;
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (c != wide && !grid->ColHidden(c))
+            used += grid->ColWidth(c);
+    const int room = grid->ClientWidth() - used - 4 * VSFlexGrid::TwipsPerPixel;
+    grid->setColWidth(wide, qMax(designed, room));
 }
 
 void frmRollCompare::fillNew(VSFlexGrid* grid) const {
@@ -184,6 +208,7 @@ void frmRollCompare::fillChanged(VSFlexGrid* grid) const {
                       true);
     }
     grid->setColHidden(grid->ColIndex(QStringLiteral("OTHER")), !other);
+    fitWideColumn(ChangedList);
 }
 
 void frmRollCompare::fillMissing(VSFlexGrid* grid) const {
@@ -233,17 +258,19 @@ void frmRollCompare::showRegistration() {
         grid->setRowData(row, result.registered() ? result.regis : 0);
     }
     grid->setColHidden(resultCol, false);
+    fitWideColumn(NewList);
     refreshCommands();
 }
 
 void frmRollCompare::fillReportGrid(VSFlexGrid* grid) const {
     const QStringList header = RollReportWriter::header();
     const QList<QStringList> rows = RollReportWriter::rows(*report_, registered_);
+    // Twips on the screen; the printer shares the page in these proportions.
     static const QHash<QString, int> widths = {
-        {QStringLiteral("List"), 1200},  {QStringLiteral("Regis"), 1125},
-        {QStringLiteral("Line"), 600},   {QStringLiteral("Name"), 3000},
-        {QStringLiteral("Field"), 1100}, {QStringLiteral("Registry"), 3600},
-        {QStringLiteral("Roll"), 3600}};
+        {QStringLiteral("List"), 900},   {QStringLiteral("Regis"), 1000},
+        {QStringLiteral("Line"), 600},   {QStringLiteral("Name"), 2800},
+        {QStringLiteral("Field"), 1000}, {QStringLiteral("Registry"), 4600},
+        {QStringLiteral("Roll"), 4600}};
     grid->setFixedCols(0);
     grid->setFixedRows(1);
     grid->setCols(int(header.size()));

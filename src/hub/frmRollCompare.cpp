@@ -84,12 +84,12 @@ void frmRollCompare::buildWindow() {
     txtMapFile_->setPlaceholderText(
         QStringLiteral("(the plain columns: regis, name, status, ...)"));
     cmdBrowseRoll_ = button(QStringLiteral("&Browse..."), "cmdBrowseRoll", this);
-    cmdBrowseMap_ = button(QStringLiteral("Br&owse..."), "cmdBrowseMap", this);
+    cmdBrowseMap_ = button(QStringLiteral("Bro&wse..."), "cmdBrowseMap", this);
     cmdCompare_ = button(QStringLiteral("Co&mpare"), "cmdCompare", this);
     cmdCancel_ = button(QStringLiteral("Cancel"), "cmdCancel", this);
     auto* rollCaption = new QLabel(QStringLiteral("&Roll file:"), this);
     rollCaption->setBuddy(txtRollFile_);
-    auto* mapCaption = new QLabel(QStringLiteral("Ma&p file:"), this);
+    auto* mapCaption = new QLabel(QStringLiteral("Map fil&e:"), this);
     mapCaption->setBuddy(txtMapFile_);
 
     auto* files = new QGridLayout;
@@ -119,7 +119,7 @@ void frmRollCompare::buildWindow() {
         tabLists_->addTab(grids_[list], QLatin1String(captions[list]));
     }
 
-    cmdOpen_ = button(QStringLiteral("&Open Attorney"), "cmdOpen", this);
+    cmdOpen_ = button(QStringLiteral("Open &Attorney"), "cmdOpen", this);
     cmdRegister_ = button(QStringLiteral("Re&gister New..."), "cmdRegister", this);
     cmdPrint_ = button(QStringLiteral("&Print"), "cmdPrint", this);
     cmdSave_ = button(QStringLiteral("&Save Report..."), "cmdSave", this);
@@ -161,7 +161,7 @@ void frmRollCompare::buildWindow() {
     connect(cmdSave_, &QPushButton::clicked, this, &frmRollCompare::cmdSave_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &frmRollCompare::reject);
     connect(tabLists_, &QTabWidget::currentChanged, this, &frmRollCompare::refreshCommands);
-    resize(1100, 640);
+    resize(1240, 720);
 }
 
 VSFlexGrid* frmRollCompare::buildGrid(List list) {
@@ -176,6 +176,7 @@ VSFlexGrid* frmRollCompare::buildGrid(List list) {
     SetGridDefaultColors(grid, true);
     connect(grid, &VSFlexGrid::DblClick, this, [this, list] { grid_DblClick(list); });
     connect(grid, &VSFlexGrid::RowColChange, this, &frmRollCompare::refreshCommands);
+    grid->viewport()->installEventFilter(this);
     return grid;
 }
 
@@ -242,6 +243,14 @@ void frmRollCompare::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+bool frmRollCompare::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        for (int list = NewList; list <= RefusedList; ++list)
+            if (grids_[list] && watched == grids_[list]->viewport())
+                fitWideColumn(List(list));
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmRollCompare::cmdCompare_Click() {

@@ -86,6 +86,7 @@ signals:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -109,6 +110,9 @@ private:
     void fillChanged(VSFlexGrid* grid) const;
     void fillMissing(VSFlexGrid* grid) const;
     void fillRefused(VSFlexGrid* grid) const;
+    // The list's widest column (the address, the name, the reason) takes the room the others
+    // leave, never less than its own width.
+    void fitWideColumn(List list) const;
     // The report's rows in a grid of their own, for the grid printer.
     void fillReportGrid(VSFlexGrid* grid) const;
 
