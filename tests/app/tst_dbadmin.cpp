@@ -470,6 +470,50 @@ private slots:
         QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
     }
 
+    // A clerk's save that holds the court's write lock when db restore begins: the restore waits
+    // for it and counts the court's rows only then, so the saved row is not lost under an equal
+    // copy (counted before the lock, the court would have matched the copy and the save been
+    // overwritten).
+    void restoreCountsUnderTheCourtsLock() {
+        if (currentEngine() != Engine::Sqlite)
+            QSKIP("db restore puts SQLite files back only");
+        QTemporaryDir dir;
+        const QString court = dir.filePath(QStringLiteral("court.db"));
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        QCOMPARE(runAdmin({"--database", "sqlite:" + court, "db", "init"}).status, 0);
+        QCOMPARE(runAdmin({"--database", "sqlite:" + court, "db", "backup", copy}).status, 0);
+
+        QProcess clerk;
+        clerk.start(QStringLiteral(ZANTO_SQLITE_PEER),
+                    {court, QStringLiteral("hold"),
+                     QStringLiteral("INSERT INTO LAWADR (LAWRGS,LAWNUM,LAWNAM) VALUES "
+                                    "(99,1,'LATE, SAVE')")});
+        QVERIFY(clerk.waitForReadyRead(30000));
+        QCOMPARE(clerk.readLine(), QByteArray("locked\n"));
+
+        QProcess restore;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZANTO_DATABASE"));
+        restore.setProcessEnvironment(env);
+        restore.start(QStringLiteral(ZANTO_HOST_PROGRAM),
+                      {"--database", "sqlite:" + court, "db", "restore", copy});
+        restore.closeWriteChannel();
+        // Its first line names the court: it has opened it and goes on to the restore.
+        restore.setReadChannel(QProcess::StandardError);
+        QVERIFY(restore.waitForReadyRead(30000));
+        QTest::qWait(300);
+        clerk.closeWriteChannel();
+        QVERIFY(clerk.waitForFinished(30000));
+        QCOMPARE(clerk.exitCode(), 0);
+        QVERIFY(restore.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(restore.readAllStandardError());
+        QCOMPARE(restore.exitCode(), 1);
+        QVERIFY2(err.contains(QLatin1String("  LEXLIB.LAWADR               1          0")),
+                 qPrintable(err));
+        QCOMPARE(sqliteValue(court, QStringLiteral("SELECT LAWNAM FROM LAWADR")),
+                 QStringLiteral("LATE, SAVE"));
+    }
+
     // Another process commits a pair of rows (one criminal, one civil case) again and again while
     // the copy is made: the copy holds whole pairs only, passes db check, and --replace writes it
     // over an earlier copy.

@@ -1,6 +1,7 @@
 // Another program on a court's SQLite file, for the tests of sharing between processes:
-//   sqlite_peer FILE hold       takes the write lock, prints "locked", keeps the lock until its
-//                               standard input closes, then rolls back
+//   sqlite_peer FILE hold [SQL] takes the write lock (and runs SQL), prints "locked", keeps the
+//                               lock until its standard input closes, then rolls back (commits
+//                               SQL)
 //   sqlite_peer FILE exec SQL   runs SQL (tables without their library) and commits
 //   sqlite_peer FILE value SQL  prints the first column of SQL's first row
 // Exit status 0 when done, 1 when the file or the statement was refused.
@@ -29,14 +30,15 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     if (std::strcmp(argv[2], "hold") == 0) {
-        if (!run("BEGIN IMMEDIATE")) {
+        if (!run("BEGIN IMMEDIATE") || (argc > 3 && !run(argv[3]))) {
             status = 1;
         } else {
             std::printf("locked\n");
             std::fflush(stdout);
             while (std::fgetc(stdin) != EOF) {
             }
-            run("ROLLBACK");
+            if (!run(argc > 3 ? "COMMIT" : "ROLLBACK"))
+                status = 1;
         }
     } else if (std::strcmp(argv[2], "exec") == 0 && argc > 3) {
         status = run(argv[3]) ? 0 : 1;
