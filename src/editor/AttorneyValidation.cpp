@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "core/editor/AttorneyRules.h"
 #include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
 #include "editor/AttorneyAddress.h"
@@ -25,20 +26,8 @@ const QString kWarning = QStringLiteral("Warning");
 const QString kFeinMessage =
     QStringLiteral("FEIN numbers must contain a two-digit prefix, followed by seven digits.");
 
-// Blanks are spaces, as the registry's texts are padded.
-QString trimLeft(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    return text.mid(i);
-}
-
-QString trimBoth(const QString& text) {
-    QString t = trimLeft(text);
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t;
-}
+using AttorneyRules::trimBoth;
+using AttorneyRules::trimLeft;
 
 }  // namespace
 
@@ -73,21 +62,16 @@ bool AttorneyValidation::RecordIsInvalid() {
     if (IsRequiredTextMissing(e_.txtLAWNAM))
         return true;
     const QString name = e_.txtLAWNAM->Text();
-    if (!nameFormatOverridden_ && !name.contains(QLatin1String(", "))) {
+    if (!nameFormatOverridden_ && !AttorneyRules::nameHasForm(name)) {
         const MessageBox::Answer answer = MessageBox::show(
-            window,
-            QStringLiteral("Attorney names should be entered last name first, followed by a "
-                           "comma and a single space, then first name.  Override?"),
-            kError, MessageBox::Buttons::YesNo, MessageBox::Icon::None, MessageBox::Answer::Yes);
+            window, AttorneyRules::nameFormat() + QStringLiteral("  Override?"), kError,
+            MessageBox::Buttons::YesNo, MessageBox::Icon::None, MessageBox::Answer::Yes);
         if (answer != MessageBox::Answer::Yes)
             return true;
         nameFormatOverridden_ = true;
     }
-    if (name.contains(QLatin1String(",  "))) {
-        MessageBox::show(
-            window,
-            QStringLiteral("A comma in the name field may not be followed by more than one space"),
-            kError);
+    if (AttorneyRules::nameHasDoubleBlank(name)) {
+        MessageBox::show(window, AttorneyRules::nameDoubleBlank(), kError);
         return true;
     }
     if (name.startsWith(QLatin1Char(' '))) {
@@ -99,14 +83,14 @@ bool AttorneyValidation::RecordIsInvalid() {
     }
 
     // 7 to 12: the address.
-    const QString streetsNoCommas = QStringLiteral("Street names may not contain commas.");
+    const QString streetsNoCommas = AttorneyRules::streetComma();
     if (IsRequiredTextMissing(e_.txtLAWST1))
         return true;
-    if (e_.txtLAWST1->Text().contains(QLatin1Char(','))) {
+    if (AttorneyRules::streetHasComma(e_.txtLAWST1->Text())) {
         ShowFieldError(e_.txtLAWST1, streetsNoCommas);
         return true;
     }
-    if (e_.txtLAWST2->Text().contains(QLatin1Char(','))) {
+    if (AttorneyRules::streetHasComma(e_.txtLAWST2->Text())) {
         ShowFieldError(e_.txtLAWST2, streetsNoCommas);
         return true;
     }
@@ -115,17 +99,9 @@ bool AttorneyValidation::RecordIsInvalid() {
         return true;
 
     // 13: the e-mail address, when there is one.
-    const QString email = e_.txtLAWEML->text();
-    if (!trimBoth(email).isEmpty()) {
-        if (email.indexOf(QLatin1Char('@')) < 1) {
-            ShowFieldError(e_.txtLAWEML, QStringLiteral("Invalid e-mail address."));
-            return true;
-        }
-        if (trimBoth(email).contains(QLatin1Char(' '))) {
-            ShowFieldError(e_.txtLAWEML,
-                           QStringLiteral("E-mail address may not contain internal spaces."));
-            return true;
-        }
+    if (const QString fault = AttorneyRules::emailFault(e_.txtLAWEML->text()); !fault.isEmpty()) {
+        ShowFieldError(e_.txtLAWEML, fault);
+        return true;
     }
 
     // 14, 15: the FEIN and the group id.

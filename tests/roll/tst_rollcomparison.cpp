@@ -84,6 +84,9 @@ class RollComparisonTest : public QObject {
     QList<Listed> registry_;
     // The planted differences' attorneys (registration numbers of the demo court).
     qint32 renamed_ = 0, moved_ = 0, newEmail_ = 0, newPhone_ = 0, suspended_ = 0, dropped_ = 0;
+    // A registered attorney whose row breaks the editor's e-mail rule, and that row's line.
+    qint32 broken_ = 0;
+    int brokenLine_ = 0;
     qint32 inactiveHere_ = 0;
     // The roll's new attorneys are numbered past the demo court's.
     qint32 newBase_ = 0;
@@ -161,12 +164,18 @@ private slots:
             roll[i].values[2] = QStringLiteral("Active");
         }
         i = take(active);
+        broken_ = roll[i].values.at(0).toInt();
+        roll[i].values[10] = QStringLiteral("@example.org");
+        i = take(active);
         dropped_ = roll[i].values.at(0).toInt();
         roll.removeAt(i);
 
         QStringList lines;
-        for (const Listed& l : roll)
+        for (const Listed& l : roll) {
+            if (l.values.at(0).toInt() == broken_)
+                brokenLine_ = int(lines.size()) + 2;
             lines << l.line();
+        }
         // New: one with an address, one with the name only, one not active (not new), and a row
         // the editor's rules refuse.
         lines << fresh(1) + QStringLiteral(
@@ -213,10 +222,19 @@ private slots:
         QCOMPARE(report->missing.at(0).regis, dropped_);
         QVERIFY(report->missing.at(0).active);
 
-        QCOMPARE(report->refused.size(), 1);
-        QCOMPARE(report->refused.at(0).line, registry_.size() + 4);
-        QCOMPARE(report->refused.at(0).reason,
-                 QStringLiteral("Street 1: Street names may not contain commas."));
+        // Refused rows, with their lines; a registered attorney whose row was refused is not
+        // missing from the roll.
+        QStringList refused;
+        for (const RollRefusal& r : report->refused)
+            refused << QStringLiteral("%1 %2 %3").arg(r.line).arg(r.regis, r.reason);
+        QCOMPARE(refused,
+                 (QStringList{QStringLiteral("%1 %2 E-mail: Invalid e-mail address.")
+                                  .arg(brokenLine_)
+                                  .arg(broken_),
+                              QStringLiteral("%1 %2 Street 1: Street names may not contain "
+                                             "commas.")
+                                  .arg(registry_.size() + 4)
+                                  .arg(fresh(4))}));
         QVERIFY(report->hasDifferences());
     }
 
@@ -258,6 +276,7 @@ private slots:
             {newBase_ + 1, newBase_ + 2});
         QCOMPARE(after, before);
         QCOMPARE(report->changed.size(), inactiveHere_ ? 6 : 5);
+        QCOMPARE(report->missing.size(), 1);
     }
 
     void rights_data() {

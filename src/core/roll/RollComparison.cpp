@@ -1,6 +1,7 @@
 #include "RollComparison.h"
 
 #include <QHash>
+#include <QSet>
 #include <vector>
 
 #include "core/roll/RollStatements.h"
@@ -98,6 +99,14 @@ std::optional<RollReport> RollComparison::compare(const RollReader::Result& roll
     for (qsizetype i = 0; i < roll.entries.size(); ++i)
         placeOf.insert(roll.entries.at(i).regis, i);
     std::vector<bool> registered(size_t(roll.entries.size()), false);
+    // An attorney whose row was refused is on the roll all the same: not missing.
+    QSet<qint32> refusedRegis;
+    for (const RollRefusal& r : roll.refused) {
+        bool ok = false;
+        const qint32 regis = r.regis.toInt(&ok);
+        if (ok && regis > 0)
+            refusedRegis.insert(regis);
+    }
 
     clsAS400Query query;
     QString failure;
@@ -148,7 +157,8 @@ std::optional<RollReport> RollComparison::compare(const RollReader::Result& roll
         r.active = act.isEmpty() || act == QLatin1String("Y");
         const auto found = placeOf.constFind(regis);
         if (found == placeOf.constEnd()) {
-            report.missing.append({regis, r.name, r.active});
+            if (!refusedRegis.contains(regis))
+                report.missing.append({regis, r.name, r.active});
             continue;
         }
         registered[size_t(*found)] = true;

@@ -13,7 +13,8 @@ namespace zanto {
 // held (memory in proportion to it); the registry's addresses are read once, in registration
 // number order, and not held; no case row is read.
 //
-// An attorney's registry record is its lowest address number (address 1 when it has one).
+// An attorney's registry record is its lowest address number (address 1 when it has one). One
+// whose row of the roll was refused is neither changed nor missing: the refusal tells of it.
 // Changed: the name; address 1 (street lines, city, state, zip) when the roll gives an
 // address; the e-mail and phone when the roll gives them; and the status when the registry
 // has the attorney practicing and the roll not active, or the other way round.

@@ -4,19 +4,15 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/editor/AttorneyRules.h"
 #include "data/Schema.h"
 
 namespace zanto::RollRules {
 
 namespace {
 
-const QString kRequired = QStringLiteral("A required field is missing.");
-const QString kNameForm = QStringLiteral(
-    "Attorney names should be entered last name first, followed by a comma and a single "
-    "space, then first name.");
-const QString kStreetComma = QStringLiteral("Street names may not contain commas.");
-const QString kEmailInvalid = QStringLiteral("Invalid e-mail address.");
-const QString kEmailSpaces = QStringLiteral("E-mail address may not contain internal spaces.");
+const QString kRequired = AttorneyRules::requiredFieldMissing();
+const QString kNameForm = AttorneyRules::nameFormat();
 
 bool isSuffix(const QString& word) {
     static const QStringList suffixes = {QStringLiteral("JR"), QStringLiteral("SR"),
@@ -162,7 +158,7 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
                                 value(RollField::MiddleName), value(RollField::Suffix));
     if (e.name.isEmpty())
         return refuse(QStringLiteral("Name: ") + kRequired);
-    if (!e.name.contains(QLatin1String(", ")) || e.name.startsWith(QLatin1Char(',')))
+    if (!AttorneyRules::nameHasForm(e.name) || e.name.startsWith(QLatin1Char(',')))
         return refuse(QStringLiteral("Name: ") + kNameForm);
     if (e.name.size() > lengthOf("LAWNAM"))
         return refuse(tooLong(QStringLiteral("Name"), lengthOf("LAWNAM")));
@@ -188,10 +184,10 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
         if (t.into->size() > lengthOf(t.column))
             return refuse(tooLong(QLatin1String(t.caption), lengthOf(t.column)));
     }
-    if (e.street1.contains(QLatin1Char(',')))
-        return refuse(QStringLiteral("Street 1: ") + kStreetComma);
-    if (e.street2.contains(QLatin1Char(',')))
-        return refuse(QStringLiteral("Street 2: ") + kStreetComma);
+    if (AttorneyRules::streetHasComma(e.street1))
+        return refuse(QStringLiteral("Street 1: ") + AttorneyRules::streetComma());
+    if (AttorneyRules::streetHasComma(e.street2))
+        return refuse(QStringLiteral("Street 2: ") + AttorneyRules::streetComma());
     static const QRegularExpression stateCode(QStringLiteral("^[A-Z]{2}$"));
     if (!e.state.isEmpty() && !stateCode.match(e.state).hasMatch())
         return refuse(
@@ -209,10 +205,12 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
 
     e.email = value(RollField::Email);
     if (!e.email.isEmpty()) {
-        if (e.email.indexOf(QLatin1Char('@')) < 1)
-            return refuse(QStringLiteral("E-mail: ") + kEmailInvalid);
-        if (e.email.contains(QRegularExpression(QStringLiteral("\\s"))))
-            return refuse(QStringLiteral("E-mail: ") + kEmailSpaces);
+        QString fault = AttorneyRules::emailFault(e.email);
+        // A tab or a line break inside the address is a blank to the clerk too.
+        if (fault.isEmpty() && e.email.contains(QRegularExpression(QStringLiteral("\\s"))))
+            fault = AttorneyRules::emailSpaces();
+        if (!fault.isEmpty())
+            return refuse(QStringLiteral("E-mail: ") + fault);
         if (e.email.size() > lengthOf("LAWEML"))
             return refuse(tooLong(QStringLiteral("E-mail"), lengthOf("LAWEML")));
     }
