@@ -1,8 +1,13 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include "Commands.h"
 #include "data/AdminSession.h"
@@ -14,6 +19,7 @@
 #include "data/SqliteBackup.h"
 #include "data/SqliteEngine.h"
 #include "data/StampGuard.h"
+#include "data/UpgradeCheck.h"
 #include "ui/forms/MessageBox.h"
 
 namespace zanto::host {
@@ -53,16 +59,70 @@ int initStamps(StampGuard::Request request) {
     return ExitOk;
 }
 
+// Where db init --fix reports its changes without --report: beside an SQLite file, else in the
+// current folder; named by the time, so that no earlier report is written over.
+QString defaultFixReport() {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const ConnectionSettings& s = Database::settings();
+    if (s.backend == ConnectionSettings::Backend::Sqlite && !s.sqlitePath.isEmpty())
+        return s.sqlitePath + QStringLiteral("-fix-%1.txt").arg(stamp);
+    return QDir::current().absoluteFilePath(QStringLiteral("zanto-attorney-fix-%1.txt").arg(stamp));
+}
+
+// The report of db init --fix: a new file only its owner may read (it holds the values as they
+// were), on disk before the changes are committed.
+bool writeFixReport(const QString& path, const QList<UpgradeFinding>& changes, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("Cannot write the report %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray text =
+        QStringLiteral(
+            "db init --fix on the %1, %2 UTC: %3 change(s), made in one "
+            "transaction\n")
+            .arg(Database::settings().describe(),
+                 QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(changes.size())
+            .toUtf8();
+    for (const UpgradeFinding& f : changes)
+        text += f.reportLine().toUtf8() + '\n';
+    if (file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        *error = QStringLiteral("Cannot write the report %1: %2").arg(path, file.errorString());
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+// db init [--fix [--report FILE]] [--stamp-by-role[=on|off]]: creates what is missing and brings
+// an older database up to today's tables. Stored values that today's tables refuse are listed,
+// one line each on standard output, and nothing is changed (status 1); --fix mends them in the
+// same transaction.
 int init(const QStringList& args) {
     StampGuard::Request stamps = StampGuard::Request::Keep;
-    for (const QString& a : args) {
+    bool fix = false;
+    QString report;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
         if (a == QLatin1String("--stamp-by-role") || a == QLatin1String("--stamp-by-role=on"))
             stamps = StampGuard::Request::On;
         else if (a == QLatin1String("--stamp-by-role=off"))
             stamps = StampGuard::Request::Off;
+        else if (a == QLatin1String("--fix"))
+            fix = true;
+        else if (a == QLatin1String("--report") && i + 1 < args.size() && report.isNull())
+            report = args.at(++i);
         else
             return usageError(QStringLiteral("Unknown argument \"%1\" for db init.").arg(a));
     }
+    if (!report.isNull() && !fix)
+        return usageError(QStringLiteral("db init --report goes with --fix."));
+    if (!report.isNull() && report.isEmpty())
+        return usageError(QStringLiteral("db init --report needs a FILE."));
     const bool postgres = Database::settings().backend == ConnectionSettings::Backend::PostgreSql;
     if (stamps != StampGuard::Request::Keep && !postgres)
         return usageError(
@@ -72,12 +132,44 @@ int init(const QStringList& args) {
                 .arg(Database::settings().describe()));
     if (!openCreating())
         return ExitDatabase;
+    const QString name = Database::settings().describe();
+    const QString target = !fix               ? QString()
+                           : report.isEmpty() ? defaultFixReport()
+                                              : QDir::current().absoluteFilePath(report);
+    if (fix && QFileInfo::exists(target)) {
+        std::fprintf(stderr, "zanto-attorney: %s exists; name another report with --report.\n",
+                     qPrintable(target));
+        return ExitFailed;
+    }
+    bool reported = false;
+    UpgradeCheck check(fix ? UpgradeCheck::Mode::Mend : UpgradeCheck::Mode::Refuse,
+                       [&](const QList<UpgradeFinding>& changes, QString* error) {
+                           reported = writeFixReport(target, changes, error);
+                           return reported;
+                       });
     QString error;
-    if (!Schema::create(Database::connection(), Database::dialect(), &error))
-        return databaseError(QStringLiteral("Cannot create the tables in the %1: %2")
-                                 .arg(Database::settings().describe(), error));
-    std::printf("The court tables are in place in the %s.\n",
-                qPrintable(Database::settings().describe()));
+    if (!Schema::create(Database::connection(), Database::dialect(), &error, &check)) {
+        if (reported)
+            QFile::remove(target);  // nothing of it was committed
+        if (check.refused()) {
+            for (const UpgradeFinding& f : check.findings())
+                std::printf("%s\n", qPrintable(f.line()));
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "zanto-attorney: the %s holds values today's tables refuse "
+                         "(see above): %s\n",
+                         qPrintable(name), qPrintable(error));
+            return ExitFailed;
+        }
+        return databaseError(
+            QStringLiteral("Cannot create the tables in the %1: %2").arg(name, error));
+    }
+    if (reported)
+        std::printf("%lld stored value(s) mended; each change is in %s.\n",
+                    static_cast<long long>(check.findings().size()), qPrintable(target));
+    else if (fix)
+        std::printf("Nothing to mend: every stored value is within today's limits.\n");
+    std::printf("The court tables are in place in the %s.\n", qPrintable(name));
     if (postgres)
         return initStamps(stamps);
     return ExitOk;

@@ -77,8 +77,13 @@ QString usageText() {
         "       zanto-attorney --help | --version\n"
         "\n"
         "Commands:\n"
-        "  db init [--stamp-by-role[=on|off]]\n"
-        "                                   create the court tables that are missing; on a\n"
+        "  db init [--fix [--report FILE]] [--stamp-by-role[=on|off]]\n"
+        "                                   create the court tables that are missing and bring\n"
+        "                                   older ones up to today's; stored values today's\n"
+        "                                   tables refuse are listed and nothing changes, unless\n"
+        "                                   --fix shortens them and renumbers repeated receipts,\n"
+        "                                   each change written to FILE (default: beside an\n"
+        "                                   SQLite file, else in the current folder); on a\n"
         "                                   PostgreSQL server --stamp-by-role has the server\n"
         "                                   take a user-id stamp only as the writing session's\n"
         "                                   role in upper case (=off: any id again; without\n"
@@ -129,10 +134,10 @@ QString usageText() {
         "a court whose server checks stamps it must be the login role in upper case.\n"
         "Exit status: 0 done; 1 not done (a window command without a display, db demo on a\n"
         "database that holds data, db backup onto a file that is there, db restore of a copy\n"
-        "with fewer rows, roll import without the right to add attorneys); 2 bad arguments,\n"
-        "a bad database address, or a user id the database does not take (too long, or not\n"
-        "the login role where the server checks stamps); 3 database error; 4 roll compare\n"
-        "found differences.\n");
+        "with fewer rows, roll import without the right to add attorneys, db init on stored\n"
+        "values today's tables refuse); 2 bad arguments, a bad database address, or a user id\n"
+        "the database does not take (too long, or not the login role where the server checks\n"
+        "stamps); 3 database error; 4 roll compare found differences.\n");
 }
 
 int usageError(const QString& message) {

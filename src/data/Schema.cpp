@@ -1,12 +1,16 @@
 #include "Schema.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 #include <optional>
 
+#include "AdminSession.h"
 #include "CatalogQuery.h"
 #include "DatabaseFailure.h"
+#include "PostgresColumnTypes.h"
+#include "UpgradeCheck.h"
 
 namespace zanto {
 
@@ -134,50 +138,25 @@ QString numberType(int digits, int scale, Dialect dialect) {
 }
 
 // SQLite does not hold a column to its declared type: these checks refuse what PostgreSQL's
-// column types refuse, so that what one engine stores the other stores too. Text is measured
-// without trailing blanks, which PostgreSQL's CHAR and VARCHAR cut off rather than refuse.
+// column types refuse, so that what one engine stores the other stores too.
 QString sqliteLimit(const ColumnDef& c, const QString& name) {
-    switch (c.kind) {
-        case K::Code:
-        case K::Text:
-        case K::UserId:
-            return QStringLiteral(" CHECK (length(rtrim(%1,' ')) <= %2)")
-                .arg(name)
-                .arg(Schema::maximumLength(c, Dialect::Sqlite));
-        case K::Number: {
-            const auto [low, high] = Schema::numberRange(c);
-            return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(name).arg(low).arg(high);
-        }
-        case K::Decimal: {
-            // NUMERIC(p,s) holds up to p - s digits before the point, rounded to s decimals.
-            const QString bound = QStringLiteral("1e%1").arg(c.digits - c.scale);
-            return QStringLiteral(" CHECK (abs(round(%1,%2)) < %3)")
-                .arg(name)
-                .arg(c.scale)
-                .arg(bound);
-        }
-        case K::RecordNumber:
-            return {};
-    }
-    return {};
+    const QString fits = Schema::valueFits(c, Dialect::Sqlite, name);
+    return fits.isEmpty() ? QString() : QStringLiteral(" CHECK (%1)").arg(fits);
 }
 
 QString columnDdl(const ColumnDef& c, Dialect dialect) {
     const QString name = QString::fromLatin1(c.name);
     const bool pg = dialect == Dialect::PostgreSql;
-    const int length = Schema::maximumLength(c, dialect);
     switch (c.kind) {
         case K::Code:
-            return pg ? QStringLiteral("%1 CHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
-                            .arg(name)
-                            .arg(length)
+            return pg ? QStringLiteral("%1 %2 COLLATE \"C\" NOT NULL DEFAULT ''")
+                            .arg(name, Schema::postgresType(c))
                       : QStringLiteral("%1 TEXT COLLATE RTRIM NOT NULL DEFAULT ''%2")
                             .arg(name, sqliteLimit(c, name));
         case K::Text:
         case K::UserId:
-            return pg ? QStringLiteral("%1 VARCHAR(%2) COLLATE \"C\" NOT NULL DEFAULT ''")
-                            .arg(name)
-                            .arg(length)
+            return pg ? QStringLiteral("%1 %2 COLLATE \"C\" NOT NULL DEFAULT ''")
+                            .arg(name, Schema::postgresType(c))
                       : QStringLiteral("%1 TEXT NOT NULL DEFAULT ''%2")
                             .arg(name, sqliteLimit(c, name));
         case K::Number:
@@ -256,6 +235,51 @@ std::pair<qint64, qint64> Schema::numberRange(const ColumnDef& c) {
     return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
 }
 
+QString Schema::valueFits(const ColumnDef& c, Dialect dialect, const QString& value) {
+    // Text is measured without trailing blanks, which PostgreSQL's CHAR and VARCHAR cut off
+    // rather than refuse.
+    const bool pg = dialect == Dialect::PostgreSql;
+    switch (c.kind) {
+        case K::Code:
+        case K::Text:
+        case K::UserId:
+            return (pg ? QStringLiteral("char_length(rtrim(CAST(%1 AS TEXT),' ')) <= %2")
+                       : QStringLiteral("length(rtrim(%1,' ')) <= %2"))
+                .arg(value)
+                .arg(maximumLength(c, dialect));
+        case K::Number: {
+            const auto [low, high] = numberRange(c);
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(value).arg(low).arg(high);
+        }
+        case K::Decimal:
+            // NUMERIC(p,s) holds up to p - s digits before the point, rounded to s decimals.
+            return (pg ? QStringLiteral("abs(round(CAST(%1 AS NUMERIC),%2)) < 1e%3")
+                       : QStringLiteral("abs(round(%1,%2)) < 1e%3"))
+                .arg(value)
+                .arg(c.scale)
+                .arg(c.digits - c.scale);
+        case K::RecordNumber:
+            return {};
+    }
+    return {};
+}
+
+QString Schema::postgresType(const ColumnDef& c) {
+    switch (c.kind) {
+        case K::Code:
+            return QStringLiteral("CHAR(%1)").arg(maximumLength(c, Dialect::PostgreSql));
+        case K::Text:
+        case K::UserId:
+            return QStringLiteral("VARCHAR(%1)").arg(maximumLength(c, Dialect::PostgreSql));
+        case K::Number:
+        case K::Decimal:
+            return numberType(c.digits, c.scale, Dialect::PostgreSql);
+        case K::RecordNumber:
+            return QStringLiteral("INTEGER");
+    }
+    return {};
+}
+
 int Schema::digitsOf(const QString& column) {
     const ColumnDef* c = Schema::column(column);
     if (!c || (c->kind != K::Number && c->kind != K::Decimal && c->kind != K::RecordNumber))
@@ -322,35 +346,67 @@ bool run(QSqlDatabase db, const QString& statement, QString* error) {
     return false;
 }
 
-// Brings tables made by an earlier version up to today's value limits: PostgreSQL widens the
-// user-id columns; SQLite, which cannot add a check to a table, copies each table without its
-// checks into a new one that has them (a value over a limit stops the copy and says which).
+// PostgreSQL: every column whose type differs from today's is altered to it (the values have
+// been found to fit). The view over a column altered is made again with the rights it had.
+bool alterColumnTypes(AdminSession& session, QString* error) {
+    const auto types = PostgresColumnTypes::onServer(session, error);
+    if (!types)
+        return false;
+    QStringList alters;
+    QSet<QString> altered;
+    for (const TableDef& t : Schema::tables())
+        for (const ColumnDef& c : t.columns) {
+            const auto there = types->constFind(QLatin1String(t.name) + QLatin1Char('.') + c.name);
+            if (c.kind == ColumnKind::RecordNumber || there == types->cend() ||
+                *there == PostgresColumnTypes::wanted(c))
+                continue;
+            const bool text = c.kind == ColumnKind::Code || c.kind == ColumnKind::Text ||
+                              c.kind == ColumnKind::UserId;
+            alters << QStringLiteral("ALTER TABLE LEXLIB.%1 ALTER COLUMN %2 TYPE %3%4")
+                          .arg(QLatin1String(t.name), QLatin1String(c.name),
+                               Schema::postgresType(c),
+                               text ? QStringLiteral(" COLLATE \"C\"") : QString());
+            altered << QLatin1String(t.name);
+        }
+    if (alters.isEmpty())
+        return true;
+    QList<QVariantList> grants;
+    for (const ViewDef& v : Schema::views()) {
+        if (!altered.contains(QLatin1String(v.table)))
+            continue;
+        // The rights on the view, as statements the catalog writes (names quoted by it).
+        if (!session.exec(
+                QStringLiteral(
+                    "SELECT 'GRANT ' || privilege_type || ' ON LEXLIB.' || ? || ' TO ' || CASE "
+                    "WHEN grantee = 'PUBLIC' THEN 'PUBLIC' ELSE quote_ident(grantee) END FROM "
+                    "information_schema.role_table_grants WHERE table_schema = 'lexlib' AND "
+                    "table_name = lower(CAST(? AS TEXT))"),
+                {QLatin1String(v.name), QLatin1String(v.name)}, &grants, error) ||
+            !session.exec(
+                QStringLiteral("DROP VIEW IF EXISTS LEXLIB.%1").arg(QLatin1String(v.name)), {},
+                nullptr, error))
+            return false;
+    }
+    for (const QString& alter : alters)
+        if (!session.exec(alter, {}, nullptr, error))
+            return false;
+    for (const QString& statement : Schema::createStatements(Dialect::PostgreSql))
+        if (statement.startsWith(QLatin1String("CREATE OR REPLACE VIEW")) &&
+            !session.exec(statement, {}, nullptr, error))
+            return false;
+    for (const QVariantList& grant : grants)
+        if (!session.exec(grant.value(0).toString(), {}, nullptr, error))
+            return false;
+    return true;
+}
+
+// Brings tables made by an earlier version up to today's value limits: PostgreSQL alters the
+// columns to today's types; SQLite, which cannot add a check to a table, copies each table without
+// its checks into a new one that has them (a value over a limit stops the copy and says which).
 bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
     if (dialect == Dialect::PostgreSql) {
-        for (const TableDef& t : Schema::tables()) {
-            for (const ColumnDef& c : t.columns) {
-                if (c.kind != ColumnKind::UserId)
-                    continue;
-                const auto length = CatalogQuery::firstColumn(
-                    db,
-                    QStringLiteral(
-                        "SELECT character_maximum_length FROM information_schema.columns WHERE "
-                        "table_schema = 'lexlib' AND table_name = ? AND column_name = ?"),
-                    {QString::fromLatin1(t.name).toLower(), QString::fromLatin1(c.name).toLower()},
-                    error);
-                if (!length)
-                    return false;
-                const int wanted = Schema::maximumLength(c, dialect);
-                if (!length->isEmpty() && length->first().toInt() < wanted &&
-                    !run(db,
-                         QStringLiteral("ALTER TABLE LEXLIB.%1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-                             .arg(QLatin1String(t.name), QLatin1String(c.name))
-                             .arg(wanted),
-                         error))
-                    return false;
-            }
-        }
-        return true;
+        const auto session = AdminSession::onQt(db, dialect);
+        return alterColumnTypes(*session, error);
     }
     bool copied = false;
     for (const TableDef& t : Schema::tables()) {
@@ -385,17 +441,13 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
             !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1 RENAME TO %2").arg(copy, name), error))
             return false;
     }
-    // The indexes of the tables copied, and the view, are made again.
-    if (copied)
-        for (const QString& statement : Schema::createStatements(dialect))
-            if (!statement.startsWith(QLatin1String("CREATE TABLE")) && !run(db, statement, error))
-                return false;
+    // The indexes of the tables copied, and the view, are made again by create().
     return true;
 }
 
 }  // namespace
 
-bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
+bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error, UpgradeCheck* check) {
     if (dialect == Dialect::Db2ForI) {
         *error = QStringLiteral(
             "The tables of a DB2 for i library are kept by the court's "
@@ -406,8 +458,21 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
         *error = failureOf(db.lastError()).text;
         return false;
     }
-    for (const QString& statement : createStatements(dialect)) {
-        if (!run(db, statement, error)) {
+    // The values an earlier version stored are looked at before any table is changed.
+    UpgradeCheck refusing;
+    if (!(check ? check : &refusing)->run(*AdminSession::onQt(db, dialect), dialect, error)) {
+        db.rollback();
+        return false;
+    }
+    // The tables first, then the upgrade of older ones, then the indexes and views, which may
+    // name a column that an older table gains only by the upgrade.
+    const QStringList statements = createStatements(dialect);
+    const auto isTable = [](const QString& statement) {
+        return statement.startsWith(QLatin1String("CREATE TABLE")) ||
+               statement.startsWith(QLatin1String("CREATE SCHEMA"));
+    };
+    for (const QString& statement : statements) {
+        if (isTable(statement) && !run(db, statement, error)) {
             db.rollback();
             return false;
         }
@@ -415,6 +480,12 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error) {
     if (!upgrade(db, dialect, error)) {
         db.rollback();
         return false;
+    }
+    for (const QString& statement : statements) {
+        if (!isTable(statement) && !run(db, statement, error)) {
+            db.rollback();
+            return false;
+        }
     }
     if (!db.commit()) {
         *error = failureOf(db.lastError()).text;

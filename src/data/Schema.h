@@ -10,6 +10,8 @@
 
 namespace zanto {
 
+class UpgradeCheck;
+
 // The court tables of library LEXLIB as this system stores them on the engines it creates.
 // Codes are fixed width and compare blank-padded as on DB2 for i; names and other text are
 // stored and read back exactly as written.
@@ -63,6 +65,12 @@ public:
     static int maximumLength(const ColumnDef& column, Dialect dialect);
     static int maximumLength(const QString& column, Dialect dialect);
     static std::pair<qint64, qint64> numberRange(const ColumnDef& column);
+    // The condition (SQL text over the expression `value`) that a value meets when it is within
+    // the column's limits: SQLite's tables check it, and an upgrade asks it of older values.
+    // Empty for a record number.
+    static QString valueFits(const ColumnDef& column, Dialect dialect, const QString& value);
+    // The column's type on PostgreSQL ("VARCHAR(35)", "SMALLINT", "NUMERIC(9,2)").
+    static QString postgresType(const ColumnDef& column);
     // The longest user id the database holds: 32 characters on the engines whose tables this
     // system creates, 10 in the court's DB2 for i library.
     static int userIdLength(Dialect dialect);
@@ -73,9 +81,12 @@ public:
     static QString recordNumberColumn(const QString& table);
 
     static QStringList createStatements(Dialect dialect);
-    // Creates every table, index and view that is missing; returns false with the engine's
-    // error in *error.
-    static bool create(QSqlDatabase db, Dialect dialect, QString* error);
+    // Creates every table, index and view that is missing and brings tables made by an earlier
+    // version up to today's, in one transaction; returns false with the engine's error in
+    // *error. The values stored are looked at first (by `check`, else by a check that refuses
+    // any value today's tables would not hold), and nothing is changed when they do not pass.
+    static bool create(QSqlDatabase db, Dialect dialect, QString* error,
+                       UpgradeCheck* check = nullptr);
     // True when any court table holds a row.
     static bool hasData(QSqlDatabase db, QString* error);
     // Empties every court table (for a demo database that is to be replaced).

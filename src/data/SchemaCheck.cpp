@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "AdminSession.h"
 #include "CatalogQuery.h"
 #include "DatabaseFailure.h"
+#include "PostgresColumnTypes.h"
 #include "Schema.h"
 
 namespace zanto {
@@ -216,6 +218,28 @@ QStringList compare(const Catalog& catalog, bool withKeys) {
     return findings;
 }
 
+// PostgreSQL: each column's type against today's (a server set up by an earlier version has
+// narrower user ids, which refuse a clerk's longer id on the first save). Columns that are
+// missing are told by compare().
+bool compareColumnTypes(QSqlDatabase db, QStringList* findings, QString* error) {
+    const auto types =
+        PostgresColumnTypes::onServer(*AdminSession::onQt(db, Dialect::PostgreSql), error);
+    if (!types)
+        return false;
+    for (const TableDef& t : Schema::tables())
+        for (const ColumnDef& c : t.columns) {
+            const QString column = QLatin1String(t.name) + QLatin1Char('.') + c.name;
+            const auto there = types->constFind(column);
+            const QString wanted = PostgresColumnTypes::wanted(c);
+            if (there != types->cend() && *there != wanted)
+                *findings << QStringLiteral(
+                                 "column LEXLIB.%1 is %2, not %3 as today's tables "
+                                 "have it (db init brings it up to date)")
+                                 .arg(column, *there, wanted);
+        }
+    return true;
+}
+
 // SQLite's own check of the file (at most 100 lines). When it finds damage, each table is checked
 // by itself (with its indexes), so that the damaged ones are named; damage outside every table
 // (the free pages, the catalog) is told as SQLite says it.
@@ -271,7 +295,8 @@ SchemaCheck::Result SchemaCheck::run(QSqlDatabase db, Dialect dialect, Depth dep
                 return result;
             break;
         case Dialect::PostgreSql:
-            if (!readPostgres(db, &catalog, &result.error))
+            if (!readPostgres(db, &catalog, &result.error) ||
+                !compareColumnTypes(db, &result.findings, &result.error))
                 return result;
             break;
         case Dialect::Db2ForI:

@@ -1,7 +1,7 @@
 // The host program's administration commands: db check names what the program needs and the
-// database lacks (status 3), on SQLite also a damaged file; db backup copies the SQLite file while
-// another program writes to it, and refuses what it must not do; db restore puts a copy back
-// only when the court loses no rows by it, or when told to.
+// database lacks or holds otherwise (status 3), on SQLite also a damaged file; db backup copies the
+// SQLite file while another program writes to it, and refuses what it must not do; db restore puts
+// a copy back only when the court loses no rows by it, or when told to.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +95,15 @@ private slots:
                                        << ""
                                        << "missing table LEXLIB.ATYDTA"
                                        << "missing table LEXLIB.ATYDTA";
+        // A server an earlier version set up: 10-character user ids, which a clerk's longer id
+        // meets only on the first save. DB2 for i's own columns are not compared.
+        if (currentEngine() == Engine::PostgreSql)
+            QTest::newRow("narrower user id")
+                << "ALTER TABLE LEXLIB.LAWADR ALTER COLUMN LAWUSR TYPE VARCHAR(10)"
+                << ""
+                << "column LEXLIB.LAWADR.LAWUSR is character varying(10), not character "
+                   "varying(32) as today's tables have it (db init brings it up to date)"
+                << "";
     }
 
     void check() {
