@@ -9,31 +9,53 @@ namespace zanto {
 
 namespace {
 
-// One function for every stamp column: the trigger names its column (lower case, as the row's
-// JSON form names it). It runs with the search path fixed, so that no function or operator a
-// session put earlier on its own path stands in for the ones named here.
+// The triggers' conditions pick the rows whose stamp is wrong (a new row's stamp not the
+// session's role; a changed stamp not the role), so a write that stamps correctly costs the
+// server the comparison alone and never calls the function. The function is the refusal: only
+// the tables' owner, or a member of its role (who may drop the triggers anyway), passes. Its
+// trigger names the column, in lower case as the row's JSON form names it. The search path is
+// fixed, so that no function a session put earlier on its own path stands in for these.
 const char kFunction[] = R"(CREATE OR REPLACE FUNCTION LEXLIB.STAMP_BY_ROLE() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog AS $body$
-DECLARE
-    stamp text := to_jsonb(NEW) ->> TG_ARGV[0];
 BEGIN
-    IF session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = TG_RELID) THEN
+    IF pg_has_role(session_user,
+                   (SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'MEMBER') THEN
         RETURN NEW;
     END IF;
-    IF TG_OP = 'UPDATE' AND stamp IS NOT DISTINCT FROM (to_jsonb(OLD) ->> TG_ARGV[0]) THEN
-        RETURN NEW;
-    END IF;
-    IF stamp IS DISTINCT FROM upper(session_user::text) THEN
-        RAISE EXCEPTION USING ERRCODE = '42501',
-            MESSAGE = format('The user id %L written to LEXLIB.%s.%s is not %L, the role this '
-                             'session logged in as: on this court''s server each clerk stamps '
-                             'rows with the user id of his or her own role.',
-                             stamp, upper(TG_TABLE_NAME), upper(TG_ARGV[0]),
-                             upper(session_user::text));
-    END IF;
-    RETURN NEW;
+    RAISE EXCEPTION USING ERRCODE = '42501',
+        MESSAGE = format('The user id %L written to LEXLIB.%s.%s is not %L, the role this '
+                         'session logged in as: on this court''s server each clerk stamps '
+                         'rows with the user id of his or her own role.',
+                         to_jsonb(NEW) ->> TG_ARGV[0], upper(TG_TABLE_NAME), upper(TG_ARGV[0]),
+                         upper(session_user::text));
 END
 $body$)";
+
+// Each stamp column's two triggers: its rows written new, and its stamps changed.
+const QString kTriggers[] = {QStringLiteral("STAMP_BY_ROLE"),
+                             QStringLiteral("STAMP_BY_ROLE_CHANGE")};
+
+QString createTrigger(const QString& name, const StampGuard::StampColumn& c) {
+    const bool changed = name != kTriggers[0];
+    return QStringLiteral(
+               "CREATE TRIGGER %1 BEFORE %2 ON LEXLIB.%3 FOR EACH ROW WHEN (%4NEW.%5 IS DISTINCT "
+               "FROM pg_catalog.upper(session_user::text)) EXECUTE FUNCTION "
+               "LEXLIB.STAMP_BY_ROLE('%6')")
+        .arg(name, changed ? QStringLiteral("UPDATE OF %1").arg(c.column) : "INSERT", c.table,
+             changed ? QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1 AND ").arg(c.column)
+                     : QString(),
+             c.column, c.column.toLower());
+}
+
+bool dropTriggers(AdminSession& session, QString* error) {
+    for (const StampGuard::StampColumn& c : StampGuard::stampColumns())
+        for (const QString& name : kTriggers)
+            if (!session.exec(
+                    QStringLiteral("DROP TRIGGER IF EXISTS %1 ON LEXLIB.%2").arg(name, c.table), {},
+                    nullptr, error))
+                return false;
+    return true;
+}
 
 // Whether the function is there: the setting as db init keeps it.
 const char kFunctionThere[] =
@@ -51,29 +73,19 @@ const char kSessionRoleIfChecked[] =
 bool turnOn(AdminSession& session, QString* error) {
     if (!session.exec(QString::fromUtf8(kFunction), {}, nullptr, error) ||
         !session.exec(QStringLiteral("REVOKE ALL ON FUNCTION LEXLIB.STAMP_BY_ROLE() FROM PUBLIC"),
-                      {}, nullptr, error))
+                      {}, nullptr, error) ||
+        !dropTriggers(session, error))
         return false;
-    for (const StampGuard::StampColumn& c : StampGuard::stampColumns()) {
-        if (!session.exec(
-                QStringLiteral("DROP TRIGGER IF EXISTS STAMP_BY_ROLE ON LEXLIB.%1").arg(c.table),
-                {}, nullptr, error) ||
-            !session.exec(QStringLiteral("CREATE TRIGGER STAMP_BY_ROLE BEFORE INSERT OR UPDATE OF "
-                                         "%2 ON LEXLIB.%1 FOR EACH ROW EXECUTE FUNCTION "
-                                         "LEXLIB.STAMP_BY_ROLE('%3')")
-                              .arg(c.table, c.column, c.column.toLower()),
-                          {}, nullptr, error))
-            return false;
-    }
+    for (const StampGuard::StampColumn& c : StampGuard::stampColumns())
+        for (const QString& name : kTriggers)
+            if (!session.exec(createTrigger(name, c), {}, nullptr, error))
+                return false;
     return true;
 }
 
 bool turnOff(AdminSession& session, QString* error) {
-    for (const StampGuard::StampColumn& c : StampGuard::stampColumns())
-        if (!session.exec(
-                QStringLiteral("DROP TRIGGER IF EXISTS STAMP_BY_ROLE ON LEXLIB.%1").arg(c.table),
-                {}, nullptr, error))
-            return false;
-    return session.exec(QStringLiteral("DROP FUNCTION IF EXISTS LEXLIB.STAMP_BY_ROLE()"), {},
+    return dropTriggers(session, error) &&
+           session.exec(QStringLiteral("DROP FUNCTION IF EXISTS LEXLIB.STAMP_BY_ROLE()"), {},
                         nullptr, error);
 }
 

@@ -14,13 +14,15 @@ class AdminSession;
 //
 // The role is session_user, the role that logged in: current_user would be the owner inside a
 // SECURITY DEFINER function and whatever role SET ROLE chose, and a clerk may SET ROLE to any
-// role granted to it; only a superuser can change session_user. The schema's owner, who owns
-// the triggers and can drop them anyway, is not held to it on the server, so its own tools
-// (db demo, repairs of old rows) still write other clerks' ids.
+// role granted to it; only a superuser can change session_user. The tables' owner (and a member
+// of its role), who owns the triggers and can drop them anyway, is not held to it on the
+// server, so its own tools (db demo, a restore, repairs of old rows) still write other clerks'
+// ids. An update that leaves a stamp as it was (a name cascade over other clerks' case rows)
+// writes no stamp and passes.
 //
-// The setting lives on the server as the trigger function LEXLIB.STAMP_BY_ROLE and one trigger
-// per stamp column, so every program of the court sees it; db init keeps it, and makes the
-// triggers of tables added since.
+// The setting lives on the server as the trigger function LEXLIB.STAMP_BY_ROLE and two triggers
+// per stamp column (new rows, changed stamps), so every program of the court sees it; db init
+// keeps it, and makes the triggers of tables added since.
 class StampGuard {
 public:
     // PostgreSQL's SQLSTATE for a privilege refused: the server's refusal of a stamp, and the
