@@ -1,6 +1,7 @@
 #include "UpgradeCheck.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "AdminSession.h"
@@ -58,6 +59,16 @@ bool isText(const ColumnDef& c) {
     return c.kind == ColumnKind::Code || c.kind == ColumnKind::Text || c.kind == ColumnKind::UserId;
 }
 
+// A text column whose type on the server holds no more characters than today's (the 10-character
+// user ids of earlier servers) holds nothing past today's limit.
+bool narrower(const ColumnDef& c, const QString& type) {
+    static const QRegularExpression sized(
+        QStringLiteral("^(character varying|character)\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = sized.match(type);
+    return isText(c) && m.hasMatch() &&
+           m.captured(2).toInt() <= Schema::maximumLength(c, Dialect::PostgreSql);
+}
+
 // The columns of each table that may hold values past today's limits, and the tables there.
 struct Candidates {
     QSet<QString> tables;                          // every court table the database has
@@ -78,7 +89,8 @@ bool findCandidates(AdminSession& s, Dialect dialect, Candidates* out, QString* 
                     continue;
                 out->tables << table;
                 out->columns[table] << QLatin1String(c.name);
-                if (c.kind != ColumnKind::RecordNumber && *there != PostgresColumnTypes::wanted(c))
+                if (c.kind != ColumnKind::RecordNumber &&
+                    *there != PostgresColumnTypes::wanted(c) && !narrower(c, *there))
                     out->scan[table] << &c;
             }
         }
