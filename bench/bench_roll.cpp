@@ -138,14 +138,20 @@ bool measure(const Court& court, const QString& dir, int rounds, Run* run) {
                 return false;
             run->rollRows = result->rows;
         }
+        qint64 registryRows = 0;
         registry.push_back(zbench::timeOnce([&] {
                                clsAS400Query q;
                                q.Execute(RollStatements::RegistryAddresses());
-                               qint64 n = 0;
                                for (; !q.EOF(); q.MoveNext())
-                                   n += q.fieldAt(0).toInt() > 0;
+                                   registryRows += q.fieldAt(0).toInt() > 0;
                            }) /
                            1000.0);
+        if (registryRows != run->addresses) {
+            std::fprintf(stderr, "bench_roll: the registry read %lld of %lld addresses\n",
+                         static_cast<long long>(registryRows),
+                         static_cast<long long>(run->addresses));
+            return false;
+        }
         {
             std::optional<RollReport> report;
             const zanto::test::PeakMemory memory;

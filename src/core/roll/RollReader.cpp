@@ -37,7 +37,9 @@ struct Record {
     bool unclosedQuote = false;
 };
 
-// Splits the text record by record. Line breaks are CRLF, LF or CR; inside quotes they belong to
+// Splits the text record by record. Our own: Debian's C library for CSV (libcsv) has had no
+// release in years, reads bytes before they are decoded, and tells no line numbers, which every
+// refusal names. Line breaks are CRLF, LF or CR; inside quotes they belong to
 // the value (as LF). A quote inside an unquoted value, or text after a closing quote, is kept as
 // written.
 class CsvRecords {

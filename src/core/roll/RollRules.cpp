@@ -1,8 +1,8 @@
 #include "RollRules.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/editor/AttorneyRules.h"
 #include "data/Schema.h"
@@ -44,6 +44,18 @@ QString joined(const QString& last, const QStringList& rest) {
     if (last.isEmpty())
         return rest.join(QLatin1Char(' '));
     return last + QStringLiteral(", ") + rest.join(QLatin1Char(' '));
+}
+
+// Only the ASCII digits 0 to 9 (QChar::isDigit takes other scripts' digits too).
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(QStringView text) {
+    for (QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return !text.isEmpty();
 }
 
 int lengthOf(const char* column) {
@@ -92,13 +104,14 @@ std::optional<qint64> phoneNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    static const QRegularExpression allowed(QStringLiteral("^[0-9 ()+.\\-/]+$"));
-    if (!allowed.match(t).hasMatch())
-        return std::nullopt;
+    static const QString punctuation = QStringLiteral(" ()+.-/");
     QString digits;
-    for (QChar c : t)
-        if (c.isDigit())
+    for (QChar c : t) {
+        if (isDigit(c))
             digits += c;
+        else if (!punctuation.contains(c))
+            return std::nullopt;
+    }
     if (digits.size() == 11 && digits.startsWith(QLatin1Char('1')))
         digits.remove(0, 1);
     if (digits.size() != 10 || digits.startsWith(QLatin1Char('0')))
@@ -110,11 +123,12 @@ std::optional<qint32> zipCode(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    static const QRegularExpression zip(QStringLiteral("^([0-9]{5})(-?([0-9]{4}))?$"));
-    const QRegularExpressionMatch m = zip.match(t);
-    if (!m.hasMatch())
+    QString digits = t;
+    if (t.size() == 10 && t.at(5) == QLatin1Char('-'))
+        digits.remove(5, 1);
+    if ((digits.size() != 5 && digits.size() != 9) || !allDigits(digits))
         return std::nullopt;
-    const qint32 value = (m.captured(1) + m.captured(3)).toInt();
+    const qint32 value = digits.toInt();
     if (value == 0)
         return std::nullopt;
     return value;
@@ -145,8 +159,7 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
     const QString regis = value(RollField::Regis);
     if (regis.isEmpty())
         return refuse(QStringLiteral("Registration number: ") + kRequired);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(regis).hasMatch() || regis.toInt() < 1)
+    if (regis.size() > 9 || !allDigits(regis) || regis.toInt() < 1)
         return refuse(QStringLiteral("Registration number: \"%1\" is not a whole number from 1 "
                                      "to 999999999.")
                           .arg(regis));
@@ -188,8 +201,9 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
         return refuse(QStringLiteral("Street 1: ") + AttorneyRules::streetComma());
     if (AttorneyRules::streetHasComma(e.street2))
         return refuse(QStringLiteral("Street 2: ") + AttorneyRules::streetComma());
-    static const QRegularExpression stateCode(QStringLiteral("^[A-Z]{2}$"));
-    if (!e.state.isEmpty() && !stateCode.match(e.state).hasMatch())
+    const auto isLetter = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    if (!e.state.isEmpty() &&
+        (e.state.size() != 2 || !isLetter(e.state.at(0)) || !isLetter(e.state.at(1))))
         return refuse(
             QStringLiteral("State: \"%1\" is not a state's two-letter code.").arg(e.state));
 
@@ -207,7 +221,8 @@ std::optional<RollEntry> take(const QHash<RollField, QString>& values, const Rol
     if (!e.email.isEmpty()) {
         QString fault = AttorneyRules::emailFault(e.email);
         // A tab or a line break inside the address is a blank to the clerk too.
-        if (fault.isEmpty() && e.email.contains(QRegularExpression(QStringLiteral("\\s"))))
+        if (fault.isEmpty() &&
+            std::any_of(e.email.cbegin(), e.email.cend(), [](QChar c) { return c.isSpace(); }))
             fault = AttorneyRules::emailSpaces();
         if (!fault.isEmpty())
             return refuse(QStringLiteral("E-mail: ") + fault);
