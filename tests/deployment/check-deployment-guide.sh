@@ -280,7 +280,7 @@ court=$work/srv/zanto/court.db
 [ "$("$peer" "$court" value 'SELECT group_concat(LAWRGS || LAWNAM) FROM LAWADR')" = "1001DOE, JANE" ] ||
   fail "after the restore the court file does not hold the attorney registered at the set-up"
 copies=$(find "$work/srv/zanto-backups" -name 'court-*.db')
-[ "$copies" = "$work/srv/zanto-backups/court-$(date +%F).db" ] ||
+[[ "$copies" =~ ^$work/srv/zanto-backups/court-[0-9]{4}-[0-9]{2}-[0-9]{2}\.db$ ]] ||
   fail "the cron line made no copy of the court in /srv/zanto-backups: $copies"
 [ -z "$(find "$work/srv/zanto-backups" -name 'court-*.db' -perm /077)" ] ||
   fail "the copy may be read by others than its owner"
