@@ -36,8 +36,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     if [ "$(wc -w <<<"$boxes")" != 1 ]; then
       echo "FAIL: $command showed $(wc -w <<<"$boxes") boxes, not one"; kill "$pid"; status=1; continue
     fi
-    sleep 0.3
-    xdotool key --window "$boxes" Return 2>/dev/null || true
+    # A key sent before the box has the keyboard is lost on a busy machine: Return is sent
+    # again until the program has gone (at most 30 s).
+    for _ in $(seq 1 60); do
+      sleep 0.5
+      kill -0 "$pid" 2>/dev/null || break
+      xdotool key --window "$boxes" Return 2>/dev/null || true
+    done
     code=0
     wait "$pid" || code=$?
     if [ "$code" != 3 ]; then
