@@ -256,6 +256,30 @@ int checkReadingAddress() {
     return ExitOk;
 }
 
+// The server's check of the user-id stamps, where db init turned it on: every stamp column's
+// triggers there and enabled.
+int checkStamps(const QString& name) {
+    QString error;
+    std::unique_ptr<AdminSession> session = AdminSession::forDatabase(&error);
+    bool on = false;
+    QStringList findings;
+    if (!session || !StampGuard::check(*session, &on, &findings, &error))
+        return databaseError(QStringLiteral("Cannot check the %1: %2").arg(name, error));
+    for (const QString& finding : findings)
+        std::printf("%s\n", qPrintable(finding));
+    std::fflush(stdout);
+    if (!findings.isEmpty())
+        return databaseError(QStringLiteral("The server's check of the user-id stamps in the %1 "
+                                            "is open in places (see above); db init puts it "
+                                            "back.")
+                                 .arg(name));
+    if (on)
+        std::printf(
+            "The server takes a user-id stamp only when it is the role of the session that "
+            "writes it (db init --stamp-by-role).\n");
+    return ExitOk;
+}
+
 int check(const QStringList& args) {
     SchemaCheck::Depth depth = SchemaCheck::Depth::Full;
     for (const QString& a : args) {
@@ -301,6 +325,10 @@ int check(const QStringList& args) {
             "The court tables and columns can be read in the %s (the library's indexes "
             "are the court system's own and are not checked).\n",
             qPrintable(name));
+    if (Database::settings().backend == ConnectionSettings::Backend::PostgreSql) {
+        if (const int status = checkStamps(name); status != ExitOk)
+            return status;
+    }
     return checkReadingAddress();
 }
 

@@ -1,5 +1,7 @@
 #include "StampGuard.h"
 
+#include <algorithm>
+
 #include "AdminSession.h"
 #include "Database.h"
 #include "PgConnection.h"
@@ -67,7 +69,7 @@ const char kFunctionThere[] =
 const char kSessionRoleIfChecked[] =
     "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_proc p "
     "ON p.oid = t.tgfoid JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE "
-    "n.nspname = 'lexlib' AND p.proname = 'stamp_by_role' AND t.tgenabled <> 'D') "
+    "n.nspname = 'lexlib' AND p.proname = 'stamp_by_role' AND t.tgenabled IN ('O', 'A')) "
     "THEN upper(session_user::text) END";
 
 bool turnOn(AdminSession& session, QString* error) {
@@ -130,6 +132,45 @@ bool StampGuard::apply(AdminSession& session, Request request, bool* on, QString
         return false;
     }
     *on = request != Request::Off;
+    return true;
+}
+
+bool StampGuard::check(AdminSession& session, bool* on, QStringList* findings, QString* error) {
+    QList<QVariantList> rows;
+    if (!session.exec(QString::fromLatin1(kFunctionThere), {}, &rows, error))
+        return false;
+    *on = rows.value(0).value(0).toLongLong() > 0;
+    if (!*on)
+        return true;
+    // Each trigger of the function, by table, and whether it fires in an ordinary session ('O',
+    // 'A'; 'R' fires only where the session replicates, 'D' never).
+    QList<QVariantList> triggers;
+    if (!session.exec(
+            QStringLiteral("SELECT upper(c.relname), upper(t.tgname), t.tgenabled IN ('O', 'A') "
+                           "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = "
+                           "t.tgrelid JOIN pg_catalog.pg_proc p ON p.oid = t.tgfoid JOIN "
+                           "pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = "
+                           "'lexlib' AND p.proname = 'stamp_by_role'"),
+            {}, &triggers, error))
+        return false;
+    for (const StampColumn& c : stampColumns()) {
+        for (const QString& name : kTriggers) {
+            const auto found =
+                std::find_if(triggers.cbegin(), triggers.cend(), [&](const QVariantList& row) {
+                    return row.value(0).toString() == c.table && row.value(1).toString() == name;
+                });
+            if (found == triggers.cend())
+                findings->append(
+                    QStringLiteral("missing trigger %1 on LEXLIB.%2: the server does not check "
+                                   "the user-id stamps of %3")
+                        .arg(name, c.table, c.column));
+            else if (!found->value(2).toBool())
+                findings->append(
+                    QStringLiteral("disabled trigger %1 on LEXLIB.%2: the server does not check "
+                                   "the user-id stamps of %3")
+                        .arg(name, c.table, c.column));
+        }
+    }
     return true;
 }
 

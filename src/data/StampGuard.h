@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zanto {
 
@@ -46,6 +47,11 @@ public:
     // session, after the tables are in place; *on says whether the server checks the stamps
     // afterwards. False with the engine's message in *error.
     static bool apply(AdminSession& session, Request request, bool* on, QString* error);
+
+    // For db check: whether the server checks the stamps (*on), and where the check is open
+    // although it is on (a trigger dropped or disabled), one line each in *findings. False with
+    // the engine's message in *error when the catalog cannot be read.
+    static bool check(AdminSession& session, bool* on, QStringList* findings, QString* error);
 
     // For the public classes and the host program: true when userId may be stamped through the
     // service's connection: on a server that checks stamps, only the session's role in upper

@@ -309,6 +309,53 @@ private slots:
                               QStringLiteral("904|") + clerkId('a')}));
     }
 
+    // db check says when the server checks the stamps, and names a stamp column whose trigger
+    // was dropped or disabled since (the check is open there); db init puts it back.
+    void dbCheckFindsTheCheckOpen_data() {
+        if (!postgres())
+            QSKIP("a check on the court's PostgreSQL server");
+        QTest::addColumn<QString>("opening");  // run as the owner after db init --stamp-by-role
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("every trigger in place") << ""
+                                                << "";
+        QTest::newRow("a trigger dropped")
+            << "DROP TRIGGER STAMP_BY_ROLE_CHANGE ON LEXLIB.LAWADR"
+            << "missing trigger STAMP_BY_ROLE_CHANGE on LEXLIB.LAWADR: the server does not "
+               "check the user-id stamps of LAWUSR";
+        QTest::newRow("a trigger disabled")
+            << "ALTER TABLE LEXLIB.PAYMNT DISABLE TRIGGER STAMP_BY_ROLE"
+            << "disabled trigger STAMP_BY_ROLE on LEXLIB.PAYMNT: the server does not check the "
+               "user-id stamps of PAYUSR";
+        QTest::newRow("a trigger that fires only where the session replicates")
+            << "ALTER TABLE LEXLIB.MASCRM ENABLE REPLICA TRIGGER STAMP_BY_ROLE"
+            << "disabled trigger STAMP_BY_ROLE on LEXLIB.MASCRM: the server does not check the "
+               "user-id stamps of MASUSR";
+    }
+    void dbCheckFindsTheCheckOpen() {
+        QFETCH(QString, opening);
+        QFETCH(QString, finding);
+        QVERIFY(initCourt(QStringLiteral("--stamp-by-role")).status == 0);
+        if (!opening.isEmpty()) {
+            Database::configure(courtSettings());
+            QVERIFY(TestDatabase::exec(opening));
+            Database::close();
+        }
+        const QStringList check{"--database", TestDatabase::address(), "db", "check"};
+        const HostRun r = runHost(check, {}, false, 120000);
+        if (finding.isEmpty()) {
+            QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+            QVERIFY2(r.out.contains(QLatin1String("takes a user-id stamp only")),
+                     qPrintable(r.out));
+            return;
+        }
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.out.contains(finding + QLatin1Char('\n')), qPrintable(r.out));
+        QVERIFY2(r.err.contains(QLatin1String("db init puts it back")), qPrintable(r.err));
+        QVERIFY(initCourt(QString()).status == 0);
+        const HostRun mended = runHost(check, {}, false, 120000);
+        QVERIFY2(mended.status == 0, qPrintable(mended.out + mended.err));
+    }
+
     // The setting is the server's: db init without the option keeps it as it is, on or off.
     void dbInitKeepsTheSetting_data() {
         if (!postgres())
