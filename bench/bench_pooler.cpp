@@ -44,10 +44,10 @@
 
 #include "BenchSupport.h"
 #include "core/editor/AddressLoadStatements.h"
+#include "core/editor/AttorneyAddress.h"
 #include "core/hub/HubStatements.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
-#include "editor/AttorneyAddress.h"
 #include "editor/AttorneySave.h"
 
 using namespace zanto;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "editor/AttorneyAddress.h"
+#include "core/editor/AttorneyAddress.h"
 
 namespace zanto {
 

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/editor/AttorneyAddress.h"
 #include "core/save/SaveAttempts.h"
-#include "editor/AttorneyAddress.h"
 #include "ui/controls/MailSlot.h"
 
 namespace zanto {

@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "core/editor/AttorneyAddress.h"
 #include "core/editor/AttorneyRules.h"
 #include "core/format/Formatting.h"
 #include "data/clsAS400Query.h"
-#include "editor/AttorneyAddress.h"
 #include "editor/PayDownFrame.h"
 #include "ui/controls/AlphaMericBox.h"
 #include "ui/controls/Combo.h"

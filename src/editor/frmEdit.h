@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "core/editor/AttorneyAddress.h"
 #include "data/clsAS400Query.h"
-#include "editor/AttorneyAddress.h"
 #include "editor/AttorneyEntries.h"
 #include "ui/forms/SuiteForm.h"
 

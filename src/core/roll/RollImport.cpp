@@ -2,13 +2,13 @@
 
 #include <QDate>
 
+#include "core/editor/AttorneyAddress.h"
 #include "core/editor/AttorneyImportStatements.h"
 #include "core/editor/AttorneySaveStatements.h"
 #include "core/save/SaveAttempts.h"
 #include "core/security/SecurityStatements.h"
 #include "data/DatabaseTransaction.h"
 #include "data/clsAS400Query.h"
-#include "editor/AttorneyAddress.h"
 
 namespace zanto {
 
