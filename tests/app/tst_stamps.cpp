@@ -186,6 +186,11 @@ private slots:
         QTest::newRow("a row stamped with the clerk's own id")
             << 'a' << "LAWADR"
             << "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWUSR) VALUES (901,1,'A')" << false;
+        QTest::newRow(
+            "another clerk's row stamped with the clerk's own id (a registration "
+            "change)")
+            << 'b' << "LAWADR"
+            << "UPDATE LEXLIB.LAWADR SET LAWNAM = 'DOE, J.', LAWUSR = 'B'" << false;
         QTest::newRow("update that leaves the stamp alone")
             << 'b' << "LAWADR"
             << "UPDATE LEXLIB.LAWADR SET LAWNAM = 'DOE, J.'" << false;
