@@ -2,6 +2,7 @@
 // statuses, what they print and write, and the right to add attorneys, on every engine.
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +172,40 @@ private slots:
         QVERIFY(r.out.endsWith(
             QLatin1String("0 registered, 1 changed on the roll (not changed here), 0 refused\n")));
         QCOMPARE(registry(), before + QStringList{"2002|1|ROE, RICK|2 OAK ST|CLERK"});
+    }
+
+    // Two clerks import the same roll at the same moment, each a process of its own: every new
+    // attorney is registered once, by one of them; the other is told it is on file already.
+    void twoClerksAtOnce() {
+        QByteArray content = kHeader;
+        constexpr int kNewOnes = 150;
+        for (int i = 1; i <= kNewOnes; ++i)
+            content += QByteArray::number(500000 + i) + ",\"NEW, NUMBER " + QByteArray::number(i) +
+                       "\",ACTIVE,,1 ELM ST,,MADISON,WI,53703,,\n";
+        const QString roll = file(QStringLiteral("many.csv"), content);
+        QProcess clerks[2];
+        for (QProcess& p : clerks) {
+            p.setProgram(QStringLiteral(ZANTO_HOST_PROGRAM));
+            p.setArguments({QStringLiteral("--database"), TestDatabase::address(),
+                            QStringLiteral("--user"), kClerk, QStringLiteral("roll"),
+                            QStringLiteral("import"), roll});
+        }
+        for (QProcess& p : clerks)
+            p.start();
+        int registered = 0;
+        for (QProcess& p : clerks) {
+            QVERIFY(p.waitForFinished(120000));
+            const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(out + QString::fromLocal8Bit(p.readAllStandardError())));
+            QVERIFY(!out.contains(QLatin1String("Not registered")));
+            registered += int(out.count(QLatin1String("\nregistered ")) +
+                              (out.startsWith(QLatin1String("registered ")) ? 1 : 0));
+        }
+        QCOMPARE(registered, kNewOnes);
+        QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT COUNT(*),COUNT(DISTINCT LAWRGS) FROM "
+                                                   "LEXLIB.LAWADR WHERE LAWRGS>500000")),
+                 QStringList{QStringLiteral("%1|%1").arg(kNewOnes)});
     }
 };
 
