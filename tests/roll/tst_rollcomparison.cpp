@@ -279,6 +279,23 @@ private slots:
         QCOMPARE(report->missing.size(), 1);
     }
 
+    // Told to stop while it compares, the run ends marked cancelled, its lists incomplete.
+    void cancelledWhileComparing() {
+        QList<RollStage> stages;
+        const auto stopComparing = [&stages](RollStage stage, qint64, qint64) {
+            stages << stage;
+            return stage != RollStage::Comparing;
+        };
+        QString error;
+        const std::optional<RollReport> report =
+            RollComparison::run(rollPath_, RollMap::plain(), stopComparing, &error);
+        QVERIFY2(report, qPrintable(error));
+        QVERIFY(report->cancelled);
+        QVERIFY(report->added.isEmpty());
+        QCOMPARE(stages.last(), RollStage::Comparing);
+        QCOMPARE(stages.first(), RollStage::Reading);
+    }
+
     void rights_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("may");
