@@ -4,6 +4,7 @@
 #include <QSet>
 #include <vector>
 
+#include "core/format/Formatting.h"
 #include "core/roll/RollStatements.h"
 #include "data/clsAS400Query.h"
 
@@ -40,11 +41,9 @@ struct RegistryAttorney {
     }
 };
 
+// The phone as the registry shows it, nothing for none.
 QString phoneText(qint64 phone) {
-    if (phone <= 0)
-        return {};
-    const QString d = QStringLiteral("%1").arg(phone, 10, 10, QLatin1Char('0'));
-    return QStringLiteral("(%1)%2-%3").arg(d.left(3), d.mid(3, 3), d.right(4));
+    return phone > 0 ? FormatPhoneNumber(phone) : QString();
 }
 
 bool sameText(const QString& a, const QString& b) {
