@@ -149,7 +149,7 @@ void frmRollCompare::fitWideColumn(List list) const {
     grid->setColWidth(wide, qMax(designed, room));
 }
 
-void frmRollCompare::fillNew(VSFlexGrid* grid) const {
+bool frmRollCompare::fillNew(VSFlexGrid* grid) {
     const GridLoad load(grid);
     int row = addRows(grid, report_->added.size());
     for (const RollEntry& e : report_->added) {
@@ -165,10 +165,13 @@ void frmRollCompare::fillNew(VSFlexGrid* grid) const {
         // Opened in the editor once registered.
         grid->setRowData(row, 0);
         ++row;
+        if (!rowListed())
+            return false;
     }
+    return true;
 }
 
-void frmRollCompare::fillChanged(VSFlexGrid* grid) const {
+bool frmRollCompare::fillChanged(VSFlexGrid* grid) {
     const GridLoad load(grid);
     int row = addRows(grid, 2 * report_->changed.size());
     bool other = false;
@@ -206,12 +209,15 @@ void frmRollCompare::fillChanged(VSFlexGrid* grid) const {
         // The roll's row reads as the second of the pair.
         grid->setCell(VSFlexGrid::CellFontItalic, roll, grid->ColIndex(QStringLiteral("SIDE")),
                       true);
+        if (!rowListed() || !rowListed())
+            return false;
     }
     grid->setColHidden(grid->ColIndex(QStringLiteral("OTHER")), !other);
     fitWideColumn(ChangedList);
+    return true;
 }
 
-void frmRollCompare::fillMissing(VSFlexGrid* grid) const {
+bool frmRollCompare::fillMissing(VSFlexGrid* grid) {
     const GridLoad load(grid);
     int row = addRows(grid, report_->missing.size());
     for (const RollMissing& m : report_->missing) {
@@ -221,10 +227,13 @@ void frmRollCompare::fillMissing(VSFlexGrid* grid) const {
                   {"ACTIVE", m.active ? QStringLiteral("Yes") : QStringLiteral("No")}});
         grid->setRowData(row, m.regis);
         ++row;
+        if (!rowListed())
+            return false;
     }
+    return true;
 }
 
-void frmRollCompare::fillRefused(VSFlexGrid* grid) const {
+bool frmRollCompare::fillRefused(VSFlexGrid* grid) {
     const GridLoad load(grid);
     int row = addRows(grid, report_->refused.size());
     for (const RollRefusal& r : report_->refused) {
@@ -235,7 +244,10 @@ void frmRollCompare::fillRefused(VSFlexGrid* grid) const {
                   {"REASON", r.reason}});
         grid->setRowData(row, 0);
         ++row;
+        if (!rowListed())
+            return false;
     }
+    return true;
 }
 
 void frmRollCompare::showRegistration() {

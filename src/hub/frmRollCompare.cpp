@@ -20,6 +20,7 @@
 #include "core/roll/RollMap.h"
 #include "suite/GridPrinter.h"
 #include "suite/RollReportWriter.h"
+#include "ui/controls/MailSlot.h"
 #include "ui/controls/ProgressBar.h"
 #include "ui/forms/FileChooser.h"
 #include "ui/forms/MessageBox.h"
@@ -32,9 +33,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Compare with Bar Roll");
 const QString kRegisterTitle = QStringLiteral("Register New Attorneys");
-// The bar's steps: a stage's progress is shown in thousandths, and the window answers its
-// events at each one, so a roll of any size costs at most a thousand rounds of events a stage.
-constexpr int kSteps = 1000;
+// The bar's steps (per cent), and how often it is painted at most (milliseconds).
+constexpr int kSteps = 100;
+constexpr qint64 kPaintEvery = 100;
+// While the lists are filled, the window answers every so many rows (a few milliseconds).
+constexpr qint64 kRowsPerAnswer = 4096;
 
 QString stageText(RollStage stage) {
     switch (stage) {
@@ -60,6 +63,8 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 frmRollCompare::frmRollCompare(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmRollCompare"));
     buildWindow();
+    mailslot_ = new MailSlot(this);
+    mailslot_->setObjectName(QStringLiteral("mailslot"));
     clearLists();
     refreshCommands();
 }
@@ -199,22 +204,39 @@ void frmRollCompare::refreshCommands() {
 }
 
 bool frmRollCompare::progress(RollStage stage, qint64 done, qint64 total) {
+    return step(stageText(stage), done, total);
+}
+
+bool frmRollCompare::step(const QString& text, qint64 done, qint64 total) {
+    // Each change of the bar paints at once, at the cost of painting the whole window: it is
+    // shown anew at most every kPaintEvery, while the window answers the clerk at every step.
     const int step = total > 0 ? int(qBound(qint64(0), done * kSteps / total, qint64(kSteps))) : 0;
-    if (stage != shownStage_ || step != shownStep_) {
-        shownStage_ = stage;
-        shownStep_ = step;
-        prgRun_->setText(stageText(stage));
+    if (text != shownText_ ||
+        (step != shownStep_ && (!painted_.isValid() || painted_.elapsed() >= kPaintEvery))) {
+        if (text != shownText_)
+            prgRun_->setText(text);
         prgRun_->setValue(step);
-        // The window answers the clerk (Cancel, the close box) and paints between two steps.
-        QCoreApplication::processEvents();
+        shownText_ = text;
+        shownStep_ = step;
+        painted_.start();
     }
+    // Cancel, the close box, painting.
+    QCoreApplication::processEvents();
     return !stopAsked_;
+}
+
+bool frmRollCompare::rowListed() {
+    if (++listed_ % kRowsPerAnswer != 0)
+        return true;
+    return step(QStringLiteral("Listing the differences"), listed_, toList_);
 }
 
 void frmRollCompare::beginRun() {
     running_ = true;
     stopAsked_ = false;
     shownStep_ = -1;
+    shownText_.clear();
+    painted_.invalidate();
     refreshCommands();
     cmdCancel_->setFocus();
     prgRun_->ShowAt(kSteps, lblStatus_);
@@ -276,30 +298,41 @@ void frmRollCompare::cmdCompare_Click() {
     beginRun();
     std::optional<RollReport> report = RollComparison::run(
         path, map, [this](RollStage s, qint64 d, qint64 t) { return progress(s, d, t); }, &error);
+    const bool compared = report && !report->cancelled;
+    if (compared) {
+        report_ = std::move(report);
+        if (!listReport()) {
+            report_.reset();
+            clearLists();
+        }
+    }
     endRun();
     if (closeAfterRun_) {
         QDialog::reject();
         return;
     }
-    if (!report) {
+    if (!compared && !report) {
         lblStatus_->setText(QStringLiteral("The roll was not compared."));
         MessageBox::show(this, error, kTitle, MessageBox::Buttons::OkOnly,
                          MessageBox::Icon::Exclamation);
         return;
     }
-    if (report->cancelled) {
+    if (!report_) {
         lblStatus_->setText(QStringLiteral("The comparison was cancelled."));
         return;
     }
-    report_ = std::move(report);
     showReport();
 }
 
+bool frmRollCompare::listReport() {
+    listed_ = 0;
+    toList_ = report_->added.size() + 2 * report_->changed.size() + report_->missing.size() +
+              report_->refused.size();
+    return fillNew(grids_[NewList]) && fillChanged(grids_[ChangedList]) &&
+           fillMissing(grids_[MissingList]) && fillRefused(grids_[RefusedList]);
+}
+
 void frmRollCompare::showReport() {
-    fillNew(grids_[NewList]);
-    fillChanged(grids_[ChangedList]);
-    fillMissing(grids_[MissingList]);
-    fillRefused(grids_[RefusedList]);
     const qsizetype counts[] = {report_->added.size(), report_->changed.size(),
                                 report_->missing.size(), report_->refused.size()};
     const char* captions[] = {"&New (%1)", "C&hanged (%1)", "M&issing (%1)", "Re&fused (%1)"};
@@ -334,12 +367,15 @@ void frmRollCompare::cmdRegister_Click() {
         [this](RollStage s, qint64 d, qint64 t) { return progress(s, d, t); });
     endRun();
     showRegistration();
+    const auto done = std::count_if(registered_.begin(), registered_.end(),
+                                    [](const RollImport::Result& r) { return r.registered(); });
+    // Hubs with Auto Refresh search again, as after an editor's save.
+    if (done > 0)
+        mailslot_->Send(QStringLiteral("SAVE"));
     if (closeAfterRun_) {
         QDialog::reject();
         return;
     }
-    const auto done = std::count_if(registered_.begin(), registered_.end(),
-                                    [](const RollImport::Result& r) { return r.registered(); });
     const QString text =
         QStringLiteral("%1 of %2 new attorneys registered.")
             .arg(QLocale().toString(qint64(done)), QLocale().toString(qint64(count)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,6 +17,7 @@ class QTabWidget;
 
 namespace zanto {
 
+class MailSlot;
 class ProgressBar;
 class VSFlexGrid;
 
@@ -30,7 +32,8 @@ class VSFlexGrid;
 // the close box stop the run, which then leaves the lists empty. From the lists a clerk opens a
 // changed or missing attorney (OpenAttorney, which the hub answers with its own Edit command),
 // registers the new ones (asked once, with the count; only a clerk whose ARYSEC row lets them add
-// attorneys), and prints or saves the report (CSV or PDF).
+// attorneys; "SAVE" then goes to the suite's listening windows, as after an editor's save), and
+// prints or saves the report (CSV or PDF).
 class frmRollCompare : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString UserID READ UserID WRITE setUserID)
@@ -58,6 +61,7 @@ public:
     ProgressBar* prgRun() const { return prgRun_; }
     QLabel* lblStatus() const { return lblStatus_; }
     QTabWidget* tabLists() const { return tabLists_; }
+    MailSlot* mailslot() const { return mailslot_; }
     // The lists' tabs, in order.
     enum List { NewList = 0, ChangedList = 1, MissingList = 2, RefusedList = 3 };
     VSFlexGrid* grid(List list) const { return grids_[list]; }
@@ -95,9 +99,15 @@ private:
     // The run's step: shows how far the stage is and lets the window answer; false once the
     // clerk asked to stop.
     bool progress(RollStage stage, qint64 done, qint64 total);
+    bool step(const QString& text, qint64 done, qint64 total);
+    // One more row listed: the window answers every so many rows; false once the clerk asked to
+    // stop.
+    bool rowListed();
     void beginRun();
     void endRun();
     void clearLists();
+    // Fills the four lists from the report; false when the clerk stopped it meanwhile.
+    bool listReport();
     void showReport();
     void showRegistration();
     // The registration number of the current row of the current list (0 when none, or on a list
@@ -106,10 +116,10 @@ private:
     void grid_DblClick(List list);
 
     // Filling the lists (RollCompareLists.cpp).
-    void fillNew(VSFlexGrid* grid) const;
-    void fillChanged(VSFlexGrid* grid) const;
-    void fillMissing(VSFlexGrid* grid) const;
-    void fillRefused(VSFlexGrid* grid) const;
+    bool fillNew(VSFlexGrid* grid);
+    bool fillChanged(VSFlexGrid* grid);
+    bool fillMissing(VSFlexGrid* grid);
+    bool fillRefused(VSFlexGrid* grid);
     // The list's widest column (the address, the name, the reason) takes the room the others
     // leave, never less than its own width.
     void fitWideColumn(List list) const;
@@ -122,7 +132,10 @@ private:
     bool stopAsked_ = false;
     bool closeAfterRun_ = false;
     int shownStep_ = -1;
-    RollStage shownStage_ = RollStage::Reading;
+    QString shownText_;
+    QElapsedTimer painted_;
+    qint64 listed_ = 0;
+    qint64 toList_ = 0;
     std::optional<RollReport> report_;
     QList<RollImport::Result> registered_;
 
@@ -142,6 +155,7 @@ private:
     QLabel* lblStatus_ = nullptr;
     QTabWidget* tabLists_ = nullptr;
     VSFlexGrid* grids_[4] = {};
+    MailSlot* mailslot_ = nullptr;
 };
 
 }  // namespace zanto

@@ -241,6 +241,36 @@ private slots:
         }
     }
 
+    // A long list answers the clerk while it is filled, and Cancel then stops it as well.
+    void stoppingWhileListing() {
+        // Thousands of registered attorneys the roll does not list.
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWST1,LAWST2,LAWCTY,LAWSTA,LAWZIP,"
+            "LAWPHN,LAWFAX,LAWEML,LAWADT,LAWACT) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+            "SELECT i + 1 FROM n WHERE i < 9000) SELECT 10000 + i, 1, 'GONE, ATTORNEY', '', '', "
+            "'', '', 0, 0, 0, '', 0, 'Y' FROM n")));
+        MessageBox::TestHook boxes;
+        frmRollCompare* w = openWindow();
+        QVERIFY(w);
+        bool cancelledWhileListing = false;
+        QTimer clerk;
+        clerk.setInterval(0);
+        connect(&clerk, &QTimer::timeout, w, [&] {
+            if (w->isRunning() && w->prgRun()->Text() == QLatin1String("Listing the differences")) {
+                clerk.stop();
+                cancelledWhileListing = true;
+                QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+            }
+        });
+        clerk.start();
+        compare(w, rollPath_);
+        QVERIFY(cancelledWhileListing);
+        QVERIFY(!w->report().has_value());
+        QCOMPARE(w->grid(frmRollCompare::MissingList)->Rows(), 1);
+        QCOMPARE(w->lblStatus()->text(), QStringLiteral("The comparison was cancelled."));
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     // A roll or map that cannot be used is told, and nothing is listed.
     void unusableFilesAreTold_data() {
         QTest::addColumn<QString>("roll");
@@ -325,7 +355,8 @@ private slots:
     }
 
     // Registering asks once with the count; Yes registers every new attorney (the roll's
-    // address where it gives one), No nothing. A second comparison then finds none new.
+    // address where it gives one) and tells the listening hubs, No does nothing. A second
+    // comparison then finds none new.
     void registeringTheNewOnes_data() {
         QTest::addColumn<bool>("yes");
         QTest::newRow("clerk answers Yes") << true;
@@ -337,6 +368,10 @@ private slots:
         frmRollCompare* w = openWindow();
         QVERIFY(w);
         compare(w, rollPath_);
+        // A hub's mail slot, listening for the suite's "SAVE".
+        MailSlot hub;
+        hub.setListening(true);
+        QSignalSpy heard(&hub, &MailSlot::MessageReceived);
         boxes.queue(yes ? Answer::Yes : Answer::No);
         QTest::mouseClick(w->cmdRegister(), Qt::LeftButton);
         QVERIFY(boxes.shown().size() >= 1);
@@ -348,8 +383,12 @@ private slots:
             QCOMPARE(boxes.shown().size(), 1);
             QVERIFY(registry().isEmpty());
             QVERIFY(w->cmdRegister()->isEnabled());
+            QCoreApplication::processEvents();
+            QVERIFY(heard.isEmpty());
             return;
         }
+        QTRY_COMPARE(heard.size(), 1);
+        QCOMPARE(heard.first().first().toString(), QStringLiteral("SAVE"));
         QCOMPARE(boxes.shown().size(), 2);
         QCOMPARE(boxes.shown().at(1).text, QStringLiteral("2 of 2 new attorneys registered."));
         QCOMPARE(registry(),
