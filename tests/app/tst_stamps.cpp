@@ -304,7 +304,10 @@ private slots:
         QVERIFY(attorney.Import(clerkId('a'), 904, QStringLiteral("POE, EDGAR")));
         QCOMPARE(errors.size(), 1);
 
+        // Turned off meanwhile: this connection keeps its answer, the next one asks again.
         QVERIFY(initCourt(QStringLiteral("--stamp-by-role=off")).status == 0);
+        QVERIFY(!attorney.Import(clerkId('b'), 903, QStringLiteral("ROE, RICHARD")));
+        QCOMPARE(errors.size(), 2);
         Database::close();
         QVERIFY(attorney.Import(clerkId('b'), 903, QStringLiteral("ROE, RICHARD")));
         Database::configure(courtSettings());
