@@ -33,6 +33,13 @@ BEGIN
 END
 $body$)";
 
+// The function belongs to the owner of LEXLIB also when a superuser turns the check on (the
+// owner's name, from the catalog, quoted as a name).
+const char kOwnedByTheSchemasOwner[] =
+    "DO $do$ BEGIN EXECUTE pg_catalog.format('ALTER FUNCTION LEXLIB.STAMP_BY_ROLE() OWNER TO %I', "
+    "(SELECT pg_catalog.pg_get_userbyid(nspowner) FROM pg_catalog.pg_namespace WHERE nspname = "
+    "'lexlib')); END $do$";
+
 // Each stamp column's two triggers: its rows written new, and its stamps changed.
 const QString kTriggers[] = {QStringLiteral("STAMP_BY_ROLE"),
                              QStringLiteral("STAMP_BY_ROLE_CHANGE")};
@@ -74,6 +81,7 @@ const char kSessionRoleIfChecked[] =
 
 bool turnOn(AdminSession& session, QString* error) {
     if (!session.exec(QString::fromUtf8(kFunction), {}, nullptr, error) ||
+        !session.exec(QString::fromLatin1(kOwnedByTheSchemasOwner), {}, nullptr, error) ||
         !session.exec(QStringLiteral("REVOKE ALL ON FUNCTION LEXLIB.STAMP_BY_ROLE() FROM PUBLIC"),
                       {}, nullptr, error) ||
         !dropTriggers(session, error))
