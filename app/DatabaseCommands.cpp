@@ -38,6 +38,15 @@ bool openCreating() {
     return openDatabaseOrReport();
 }
 
+// The administration session on the database just opened; nullptr once its failure is told.
+std::unique_ptr<AdminSession> openSession() {
+    QString error;
+    std::unique_ptr<AdminSession> session = AdminSession::forDatabase(&error);
+    if (!session)
+        databaseError(error);
+    return session;
+}
+
 // The server's check of the user-id stamps: turned on or off, or kept as it is (made again for
 // tables added since).
 int initStamps(StampGuard::Request request) {
@@ -132,6 +141,9 @@ int init(const QStringList& args) {
                 .arg(Database::settings().describe()));
     if (!openCreating())
         return ExitDatabase;
+    const std::unique_ptr<AdminSession> session = openSession();
+    if (!session)
+        return ExitDatabase;
     const QString name = Database::settings().describe();
     const QString target = !fix               ? QString()
                            : report.isEmpty() ? defaultFixReport()
@@ -148,7 +160,7 @@ int init(const QStringList& args) {
                            return reported;
                        });
     QString error;
-    if (!Schema::create(Database::connection(), Database::dialect(), &error, &check)) {
+    if (!Schema::create(*session, Database::dialect(), &error, &check)) {
         if (reported)
             QFile::remove(target);  // nothing of it was committed
         if (check.refused()) {
@@ -206,13 +218,15 @@ int demo(const QStringList& args) {
     }
     if (!openCreating())
         return ExitDatabase;
-    QSqlDatabase db = Database::connection();
+    const std::unique_ptr<AdminSession> session = openSession();
+    if (!session)
+        return ExitDatabase;
     const QString name = Database::settings().describe();
     QString error;
-    if (!Schema::create(db, Database::dialect(), &error))
+    if (!Schema::create(*session, Database::dialect(), &error))
         return databaseError(
             QStringLiteral("Cannot create the tables in the %1: %2").arg(name, error));
-    const bool hasData = Schema::hasData(db, &error);
+    const bool hasData = Schema::hasData(*session, &error);
     if (!error.isEmpty())
         return databaseError(error);
     if (hasData) {
@@ -223,13 +237,13 @@ int demo(const QStringList& args) {
                          qPrintable(name));
             return ExitFailed;
         }
-        if (!Schema::clear(db, Database::dialect(), &error))
+        if (!Schema::clear(*session, Database::dialect(), &error))
             return databaseError(error);
     }
     QElapsedTimer timer;
     timer.start();
     const bool ok = DemoData::generate(
-        db, Database::dialect(), sizes, &error,
+        *session, Database::dialect(), sizes, &error,
         [](const QString& step) { std::fprintf(stderr, "%s\n", qPrintable(step)); });
     if (!ok)
         return databaseError(QStringLiteral("Cannot write the demo court: %1").arg(error));
@@ -294,10 +308,10 @@ int check(const QStringList& args) {
     if (!openDatabaseOrReport())
         return ExitDatabase;
     const QString name = Database::settings().describe();
-    QSqlDatabase db = Database::connection();
-    if (!db.isValid())
-        return databaseError(Database::openError());
-    const SchemaCheck::Result result = SchemaCheck::run(db, Database::dialect(), depth);
+    const std::unique_ptr<AdminSession> session = openSession();
+    if (!session)
+        return ExitDatabase;
+    const SchemaCheck::Result result = SchemaCheck::run(*session, Database::dialect(), depth);
     for (const QString& finding : result.findings)
         std::printf("%s\n", qPrintable(finding));
     std::fflush(stdout);

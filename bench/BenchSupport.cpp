@@ -2,14 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
+#include "data/AdminSession.h"
 #include "data/Database.h"
+#include "data/PgConnection.h"
 #include "data/Schema.h"
 
 namespace zbench {
@@ -146,39 +147,18 @@ void note(const QString& text) {
 
 bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QString& name,
                       zanto::ConnectionSettings* out, QString* error) {
-    const QString connection = QStringLiteral("zbench-maintenance");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setDatabaseName(maintenance.pgDatabase);
-        if (!maintenance.pgUser.isEmpty())
-            db.setUserName(maintenance.pgUser);
-        if (!maintenance.pgHost.isEmpty())
-            db.setHostName(maintenance.pgHost);
-        if (maintenance.pgPort > 0)
-            db.setPort(maintenance.pgPort);
-        if (!db.open()) {
-            *error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(name);
-            if (!q.exec()) {
-                *error = q.lastError().text();
-            } else if (q.next()) {
-                ok = true;
-            } else {
-                // The name is one of the benchmark's own constants; DDL cannot take a marker.
-                QSqlQuery create(db);
-                ok = create.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-                if (!ok)
-                    *error = create.lastError().text();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!ok)
+    auto connection = std::make_unique<zanto::PgConnection>();
+    if (!connection->open(maintenance, error))
+        return false;
+    const std::unique_ptr<zanto::AdminSession> session =
+        zanto::AdminSession::onPostgres(std::move(connection));
+    QList<QVariantList> found;
+    if (!session->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name},
+                       &found, error))
+        return false;
+    // The name is one of the benchmark's own constants; DDL cannot take a marker.
+    if (found.isEmpty() &&
+        !session->exec(QStringLiteral("CREATE DATABASE %1").arg(name), {}, nullptr, error))
         return false;
     *out = maintenance;
     out->pgDatabase = name;
@@ -198,11 +178,13 @@ bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSi
         *error = Database::openError();
         return false;
     }
-    QSqlDatabase db = Database::connection();
-    if (!zanto::Schema::create(db, Database::dialect(), error))
+    const std::unique_ptr<zanto::AdminSession> session = zanto::AdminSession::forDatabase(error);
+    if (!session)
+        return false;
+    if (!zanto::Schema::create(*session, Database::dialect(), error))
         return false;
     error->clear();
-    const bool hasData = zanto::Schema::hasData(db, error);
+    const bool hasData = zanto::Schema::hasData(*session, error);
     if (!error->isEmpty())
         return false;
     if (hasData)
@@ -211,7 +193,7 @@ bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSi
              .arg(settings.describe(), grouped(sizes.attorneys), grouped(sizes.caseRows)));
     QElapsedTimer timer;
     timer.start();
-    if (!zanto::DemoData::generate(db, Database::dialect(), sizes, error,
+    if (!zanto::DemoData::generate(*session, Database::dialect(), sizes, error,
                                    [](const QString& step) { note(QStringLiteral("  ") + step); }))
         return false;
     *generatedSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -220,32 +202,31 @@ bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSi
         // A court in use has statistics and a visibility map. Fresh tables get them only when
         // autovacuum comes by, which would then compete with the timing.
         note(QStringLiteral("  VACUUM ANALYZE"));
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("VACUUM ANALYZE"))) {
-            *error = q.lastError().text();
+        if (!session->exec(QStringLiteral("VACUUM ANALYZE"), {}, nullptr, error))
             return false;
-        }
         note(QStringLiteral("  done"));
     }
     return true;
 }
 
+QList<QVariantList> query(const QString& statement, const QVariantList& params) {
+    QString error;
+    const std::unique_ptr<zanto::AdminSession> session = zanto::AdminSession::forDatabase(&error);
+    QList<QVariantList> rows;
+    if (!session || !session->exec(statement, params, &rows, &error)) {
+        std::fprintf(stderr, "bench: %s: %s\n", qPrintable(statement), qPrintable(error));
+        return {};
+    }
+    return rows;
+}
+
 qint64 scalar(const QString& statement, const QVariantList& params) {
-    QSqlQuery q(zanto::Database::connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement)) {
-        std::fprintf(stderr, "bench: %s: %s\n", qPrintable(statement),
-                     qPrintable(q.lastError().text()));
+    const QList<QVariantList> rows = query(statement, params);
+    if (rows.isEmpty() || rows.first().isEmpty()) {
+        std::fprintf(stderr, "bench: %s: no value\n", qPrintable(statement));
         return -1;
     }
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec() || !q.next()) {
-        std::fprintf(stderr, "bench: %s: %s\n", qPrintable(statement),
-                     qPrintable(q.lastError().text()));
-        return -1;
-    }
-    return q.value(0).toLongLong();
+    return rows.first().first().toLongLong();
 }
 
 }  // namespace zbench

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -64,6 +64,9 @@ zanto::DemoSizes registryCourtSizes();
 bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,
                   double* generatedSeconds, QString* error);
 
+// The rows of a fixed statement of the benchmark itself, on the administration session (a
+// connection of its own on PostgreSQL); none, with the reason on standard error, on failure.
+QList<QVariantList> query(const QString& statement, const QVariantList& params = {});
 // A count or a single value read by a fixed statement of the benchmark itself.
 qint64 scalar(const QString& statement, const QVariantList& params = {});
 

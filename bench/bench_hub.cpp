@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,15 +73,13 @@ qint64 runAlone(clsAS400Query& q, const HubStatement& s, int limit) {
 
 // The three-letter name prefix shared by most addresses of the registry.
 QString commonPrefix(qint64* matches) {
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.exec(
+    const QList<QVariantList> rows = zbench::query(
         QStringLiteral("SELECT SUBSTR(LAWNAM,1,3) AS P, COUNT(*) AS N FROM LEXLIB.LAWADR "
                        "GROUP BY SUBSTR(LAWNAM,1,3) ORDER BY COUNT(*) DESC, P LIMIT 1"));
-    if (!q.next())
+    if (rows.isEmpty())
         return QString();
-    *matches = q.value(1).toLongLong();
-    return q.value(0).toString();
+    *matches = rows.first().value(1).toLongLong();
+    return rows.first().value(0).toString();
 }
 
 struct CaseKey {
@@ -94,18 +91,16 @@ struct CaseKey {
 // The criminal case with the most appointments that also has an attorney of record and a
 // prosecutor, so that every branch of the statement finds rows.
 bool busiestCriminalCase(CaseKey* key) {
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral(
+    const QList<QVariantList> rows = zbench::query(QStringLiteral(
         "SELECT A.ATYYER, A.ATYTYP, A.ATYSEQ FROM LEXLIB.ATYDTA A WHERE EXISTS (SELECT 1 FROM "
         "LEXLIB.MASCRM M WHERE M.MASYER=A.ATYYER AND M.MASTYP=A.ATYTYP AND M.MASSEQ=A.ATYSEQ "
         "AND M.MASATR>0 AND M.MASSAR>0) GROUP BY A.ATYYER, A.ATYTYP, A.ATYSEQ ORDER BY COUNT(*) "
         "DESC, A.ATYYER, A.ATYTYP, A.ATYSEQ LIMIT 20"));
-    while (q.next()) {
-        const QString type = q.value(1).toString();
+    for (const QVariantList& row : rows) {
+        const QString type = row.value(1).toString();
         if (TypeOfCase(type) != 1)
             continue;
-        *key = {q.value(0).toInt(), type, q.value(2).toInt()};
+        *key = {row.value(0).toInt(), type, row.value(2).toInt()};
         return true;
     }
     return false;

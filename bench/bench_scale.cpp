@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 
@@ -104,29 +102,27 @@ struct Options {
 // attorney, criminal cases as prosecutor, appointments) come nearest to like's. The
 // lowest registration number wins among equals.
 bool pickAttorney(Attorney* a, const Attorney* like = nullptr) {
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
+    QString statement;
+    QVariantList values;
     if (!like) {
-        q.prepare(
-            QStringLiteral("SELECT MASATR FROM LEXLIB.MASCRM WHERE MASATR > 0 GROUP BY MASATR "
-                           "ORDER BY COUNT(*) DESC, MASATR LIMIT 1"));
+        statement = QStringLiteral(
+            "SELECT MASATR FROM LEXLIB.MASCRM WHERE MASATR > 0 GROUP BY MASATR "
+            "ORDER BY COUNT(*) DESC, MASATR LIMIT 1");
     } else {
-        q.prepare(QStringLiteral(
+        statement = QStringLiteral(
             "SELECT R FROM (SELECT MASATR AS R, COUNT(*) AS A, 0 AS C, 0 AS S, 0 AS P FROM "
             "LEXLIB.MASCRM WHERE MASATR > 0 GROUP BY MASATR UNION ALL SELECT MASATR, 0, COUNT(*), "
             "0, 0 FROM LEXLIB.MASCIV WHERE MASATR > 0 GROUP BY MASATR UNION ALL SELECT MASSAR, 0, "
             "0, COUNT(*), 0 FROM LEXLIB.MASCRM WHERE MASSAR > 0 GROUP BY MASSAR UNION ALL SELECT "
             "ATYRGS, 0, 0, 0, COUNT(*) FROM LEXLIB.ATYDTA WHERE ATYRGS > 0 GROUP BY ATYRGS) AS T "
             "GROUP BY R HAVING SUM(A) > 0 ORDER BY ABS(SUM(A) - ?) + ABS(SUM(C) - ?) + "
-            "ABS(SUM(S) - ?) + ABS(SUM(P) - ?), R LIMIT 1"));
-        q.addBindValue(like->criminalRows);
-        q.addBindValue(like->civilRows);
-        q.addBindValue(like->prosecutorRows);
-        q.addBindValue(like->appointments);
+            "ABS(SUM(S) - ?) + ABS(SUM(P) - ?), R LIMIT 1");
+        values = {like->criminalRows, like->civilRows, like->prosecutorRows, like->appointments};
     }
-    if (!q.exec() || !q.next())
+    const QList<QVariantList> found = zbench::query(statement, values);
+    if (found.isEmpty())
         return false;
-    a->regis = q.value(0).toInt();
+    a->regis = found.first().value(0).toInt();
     const QVariantList regis{a->regis};
     a->criminalRows = zbench::scalar(
         QStringLiteral("SELECT COUNT(*) FROM LEXLIB.MASCRM WHERE MASATR = ?"), regis);
@@ -136,23 +132,21 @@ bool pickAttorney(Attorney* a, const Attorney* like = nullptr) {
         QStringLiteral("SELECT COUNT(*) FROM LEXLIB.MASCRM WHERE MASSAR = ?"), regis);
     a->appointments = zbench::scalar(
         QStringLiteral("SELECT COUNT(*) FROM LEXLIB.ATYDTA WHERE ATYRGS = ?"), regis);
-    q.finish();
-    q.prepare(QStringLiteral("SELECT LAWNAM FROM LEXLIB.LAWADR WHERE LAWRGS = ? AND LAWNUM = 1"));
-    q.addBindValue(a->regis);
-    if (!q.exec() || !q.next())
+    const QList<QVariantList> name = zbench::query(
+        QStringLiteral("SELECT LAWNAM FROM LEXLIB.LAWADR WHERE LAWRGS = ? AND LAWNUM = 1"), regis);
+    if (name.isEmpty())
         return false;
-    a->name = q.value(0).toString();
+    a->name = name.first().value(0).toString();
     a->lookupPrefix = a->name.left(3);
-    q.finish();
-    q.prepare(
+    const QList<QVariantList> latest = zbench::query(
         QStringLiteral("SELECT MASYER, MASTYP, MASSEQ FROM LEXLIB.MASCRM WHERE MASATR = ? "
-                       "ORDER BY MASYER DESC, MASTYP, MASSEQ LIMIT 1"));
-    q.addBindValue(a->regis);
-    if (!q.exec() || !q.next())
+                       "ORDER BY MASYER DESC, MASTYP, MASSEQ LIMIT 1"),
+        regis);
+    if (latest.isEmpty())
         return false;
-    a->year = q.value(0).toInt();
-    a->type = q.value(1).toString();
-    a->sequence = q.value(2).toInt();
+    a->year = latest.first().value(0).toInt();
+    a->type = latest.first().value(1).toString();
+    a->sequence = latest.first().value(2).toInt();
     return true;
 }
 

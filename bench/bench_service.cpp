@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -46,15 +45,13 @@ std::vector<Lookup> lookups() {
     std::vector<Lookup> out;
     QStringList types;
     std::vector<qint16> agencies{0, 999};
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT DISTINCT DFTATYTYP FROM LEXLIB.DFTATYDTA ORDER BY DFTATYTYP"));
-    while (q.next())
-        types << q.value(0).toString();
-    q.exec(QStringLiteral("SELECT DISTINCT DFTATYAGN FROM LEXLIB.DFTATYDTA ORDER BY DFTATYAGN"));
-    while (q.next())
-        if (q.value(0).toInt() != 0)
-            agencies.push_back(static_cast<qint16>(q.value(0).toInt()));
+    for (const QVariantList& row : zbench::query(
+             QStringLiteral("SELECT DISTINCT DFTATYTYP FROM LEXLIB.DFTATYDTA ORDER BY DFTATYTYP")))
+        types << row.value(0).toString();
+    for (const QVariantList& row : zbench::query(
+             QStringLiteral("SELECT DISTINCT DFTATYAGN FROM LEXLIB.DFTATYDTA ORDER BY DFTATYAGN")))
+        if (row.value(0).toInt() != 0)
+            agencies.push_back(static_cast<qint16>(row.value(0).toInt()));
     for (const QString& t : types)
         for (qint16 a : agencies)
             out.push_back({t, a});

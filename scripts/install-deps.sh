@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsqlite3-dev
   libpq-dev
   postgresql pgbouncer odbc-postgresql unixodbc unixodbc-dev
   fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils

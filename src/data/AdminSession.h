@@ -41,7 +41,8 @@ public:
 
     // A session on an open Qt SQL connection (SQLite, ODBC).
     static std::unique_ptr<AdminSession> onQt(QSqlDatabase db, Dialect dialect);
-    // A session on an open libpq connection (not owned).
+    // A session on an open libpq connection (not owned), which sends its statements unnamed
+    // from then on (PgConnection::sendStatementsUnnamed).
     static std::unique_ptr<AdminSession> onPostgres(PgConnection* connection);
     // The same on a connection the session owns and closes.
     static std::unique_ptr<AdminSession> onPostgres(std::unique_ptr<PgConnection> connection);

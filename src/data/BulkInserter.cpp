@@ -1,10 +1,8 @@
 #include "BulkInserter.h"
 
-#include <QSqlError>
 #include <algorithm>
 
-#include "BindValue.h"
-#include "DatabaseFailure.h"
+#include "AdminSession.h"
 
 namespace zanto {
 
@@ -13,15 +11,23 @@ namespace {
 // hundred values per statement write fastest.
 constexpr int kMaxValuesPerStatement = 1000;
 constexpr int kMaxRowsPerStatement = 500;
+// A COPY's rows are sent in pieces of about 256 KiB as they are gathered; one COPY per this
+// many rows keeps what waits in this process small.
+constexpr int kRowsPerCopy = 20000;
 }  // namespace
 
-BulkInserter::BulkInserter(QSqlDatabase db, const QString& table, const QStringList& columns)
-    : db_(db),
+BulkInserter::BulkInserter(AdminSession& session, const QString& table, const QStringList& columns)
+    : session_(session),
       table_(table),
       columns_(columns),
-      rowsPerStatement_(std::clamp(kMaxValuesPerStatement / std::max<int>(1, columns.size()), 1,
-                                   kMaxRowsPerStatement)) {
-    pending_.reserve(rowsPerStatement_ * columns_.size());
+      copy_(session.canCopy()),
+      rowsPerBatch_(copy_ ? kRowsPerCopy
+                          : std::clamp(kMaxValuesPerStatement / std::max<int>(1, columns.size()), 1,
+                                       kMaxRowsPerStatement)) {
+    if (copy_)
+        pendingRows_.reserve(rowsPerBatch_);
+    else
+        pending_.reserve(rowsPerBatch_ * columns_.size());
 }
 
 BulkInserter::~BulkInserter() = default;
@@ -49,39 +55,39 @@ bool BulkInserter::add(const QVariantList& row) {
                      .arg(columns_.size());
         return false;
     }
-    pending_.append(row);
-    if (++pendingRows_ == rowsPerStatement_)
+    if (copy_)
+        pendingRows_.append(row);
+    else
+        pending_.append(row);
+    if (++pendingCount_ == rowsPerBatch_)
         return flush();
     return true;
 }
 
 bool BulkInserter::flush() {
-    if (pendingRows_ == 0)
+    if (pendingCount_ == 0)
         return true;
-    QSqlQuery partial(db_);
-    QSqlQuery* q = &partial;
-    if (pendingRows_ == rowsPerStatement_) {
-        if (!full_) {
-            full_ = std::make_unique<QSqlQuery>(db_);
-            if (!full_->prepare(statementFor(rowsPerStatement_))) {
-                error_ = failureOf(full_->lastError()).text;
-                return false;
-            }
-        }
-        q = full_.get();
-    } else if (!partial.prepare(statementFor(pendingRows_))) {
-        error_ = failureOf(partial.lastError()).text;
+    QString failure;
+    bool ok = false;
+    if (copy_) {
+        ok = session_.copyRows(table_, columns_, pendingRows_, &failure);
+    } else {
+        if (pendingCount_ == rowsPerBatch_ && fullStatement_.isEmpty())
+            fullStatement_ = statementFor(rowsPerBatch_);
+        ok = session_.exec(
+            pendingCount_ == rowsPerBatch_ ? fullStatement_ : statementFor(pendingCount_), pending_,
+            nullptr, &failure);
+        if (!ok)
+            failure = QStringLiteral("%1: %2").arg(table_, failure);
+    }
+    if (!ok) {
+        error_ = failure;
         return false;
     }
-    for (int i = 0; i < pending_.size(); ++i)
-        q->bindValue(i, bindableValue(pending_.at(i)));
-    if (!q->exec()) {
-        error_ = QStringLiteral("%1: %2").arg(table_, failureOf(q->lastError()).text);
-        return false;
-    }
-    written_ += pendingRows_;
+    written_ += pendingCount_;
     pending_.clear();
-    pendingRows_ = 0;
+    pendingRows_.clear();
+    pendingCount_ = 0;
     return true;
 }
 

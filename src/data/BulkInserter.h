@@ -1,19 +1,20 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
 namespace zanto {
 
-// Writes many rows into one table fast: rows are gathered and sent as multi-row INSERTs with
-// bound values (no value is ever written into the statement text). Used by the demo generator.
+class AdminSession;
+
+// Writes many rows into one table fast, on the administration session: on PostgreSQL the rows
+// stream in through COPY, elsewhere they are gathered and sent as multi-row INSERTs with bound
+// values. No value is ever written into a statement's text. Used by the demo generator.
 class BulkInserter {
 public:
-    BulkInserter(QSqlDatabase db, const QString& table, const QStringList& columns);
+    BulkInserter(AdminSession& session, const QString& table, const QStringList& columns);
     ~BulkInserter();
 
     // Adds one row (values in column order); sends a full batch. False on a database error.
@@ -27,13 +28,16 @@ private:
     bool flush();
     QString statementFor(int rows) const;
 
-    QSqlDatabase db_;
+    AdminSession& session_;
     QString table_;
     QStringList columns_;
-    int rowsPerStatement_;
+    bool copy_;
+    int rowsPerBatch_;
+    // INSERTs: the values of the rows gathered, in order; COPY: the rows themselves.
     QVariantList pending_;
-    int pendingRows_ = 0;
-    std::unique_ptr<QSqlQuery> full_;
+    QList<QVariantList> pendingRows_;
+    int pendingCount_ = 0;
+    QString fullStatement_;
     QString error_;
     qint64 written_ = 0;
 };

@@ -1,41 +1,29 @@
 #include "CatalogQuery.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QVariant>
-
-#include "DatabaseFailure.h"
+#include "AdminSession.h"
 
 namespace zanto::CatalogQuery {
 
-std::optional<std::vector<QStringList>> rows(QSqlDatabase db, const QString& statement,
+std::optional<std::vector<QStringList>> rows(AdminSession& session, const QString& statement,
                                              const QVariantList& values, QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(statement)) {
-        *error = failureOf(q.lastError()).text;
+    QList<QVariantList> found;
+    if (!session.exec(statement, values, &found, error))
         return std::nullopt;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *error = failureOf(q.lastError()).text;
-        return std::nullopt;
-    }
     std::vector<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i).toString();
-        out.push_back(row);
+    out.reserve(static_cast<size_t>(found.size()));
+    for (const QVariantList& row : std::as_const(found)) {
+        QStringList texts;
+        texts.reserve(row.size());
+        for (const QVariant& v : row)
+            texts << v.toString();
+        out.push_back(texts);
     }
     return out;
 }
 
-std::optional<QStringList> firstColumn(QSqlDatabase db, const QString& statement,
+std::optional<QStringList> firstColumn(AdminSession& session, const QString& statement,
                                        const QVariantList& values, QString* error) {
-    const auto all = rows(db, statement, values, error);
+    const auto all = rows(session, statement, values, error);
     if (!all)
         return std::nullopt;
     QStringList out;

@@ -274,7 +274,7 @@ QString ConnectionSettings::driverName() const {
         case Backend::Sqlite:
             return QStringLiteral("QSQLITE");
         case Backend::PostgreSql:
-            return QStringLiteral("QPSQL");
+            return {};
         case Backend::Odbc:
             return QStringLiteral("QODBC");
     }
@@ -286,17 +286,6 @@ QString ConnectionSettings::pgParameter(const QString& key) const {
         if (k == key)
             return v;
     return {};
-}
-
-QString ConnectionSettings::pgDriverOptions() const {
-    QStringList options;
-    for (const auto& [key, value] : pgParameters) {
-        QString quoted = value;
-        quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-            .replace(QLatin1String("'"), QLatin1String("\\'"));
-        options << QStringLiteral("%1='%2'").arg(key, quoted);
-    }
-    return options.join(QLatin1Char(';'));
 }
 
 QString ConnectionSettings::describe() const {

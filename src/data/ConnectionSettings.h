@@ -61,12 +61,11 @@ struct ConnectionSettings {
     static ConnectionSettings defaultFile();
     static QString defaultFilePath();
 
+    // Qt SQL's driver for the backend; none (empty) for PostgreSQL, which is reached through
+    // libpq alone.
     QString driverName() const;
     // The value of a libpq parameter of a PostgreSQL address (empty when not given).
     QString pgParameter(const QString& key) const;
-    // Qt's PostgreSQL driver's connect options for the parameters beyond host, port, database
-    // and user ("key='value';...").
-    QString pgDriverOptions() const;
     // A name for the database that is safe to show: never carries a password.
     QString describe() const;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "AdminSession.h"
 #include "DatabaseAddress.h"
 #include "DatabaseFailure.h"
 #include "PgConnection.h"
@@ -38,8 +39,7 @@ struct State {
     DatabaseFailure refusal;
     int busyTimeout = -1;
     int readOnlyTimeLimit = 30000;
-    // PostgreSQL: the service's own connection, on libpq. The Qt driver connection is opened
-    // beside it only when asked for (the schema, the demo court, tools).
+    // PostgreSQL: the service's own connection, on libpq.
     std::unique_ptr<PgConnection> postgres;
     // The read-only objects' own PostgreSQL connection, when a second address names one.
     bool readingConfigured = false;
@@ -132,29 +132,9 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, Database::Creatio
     }
     if (!SqliteEngine::configure(db, error))
         return false;
-    if (!existed && !Schema::create(db, Dialect::Sqlite, error))
+    if (!existed &&
+        !Schema::create(*AdminSession::onQt(db, Dialect::Sqlite), Dialect::Sqlite, error))
         return false;
-    return true;
-}
-
-bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error) {
-    db.setDatabaseName(s.pgDatabase);
-    if (!s.pgUser.isEmpty())
-        db.setUserName(s.pgUser);
-    if (!s.pgHost.isEmpty())
-        db.setHostName(s.pgHost);
-    if (s.pgPort > 0)
-        db.setPort(s.pgPort);
-    QString options = QStringLiteral("application_name=zanto-attorney;connect_timeout=10");
-    if (const QString more = s.pgDriverOptions(); !more.isEmpty())
-        options += QLatin1Char(';') + more;
-    db.setConnectOptions(options);
-    if (!db.open()) {
-        *error = failureOf(db.lastError()).text;
-        return false;
-    }
-    // "Already exists, skipping" and the like are no news to a clerk or a log.
-    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     return true;
 }
 
@@ -221,38 +201,26 @@ bool isPostgres() {
     return Database::settings().backend == ConnectionSettings::Backend::PostgreSql;
 }
 
-// Opens the connection through Qt SQL's driver for the configured database.
+// Opens the connection through Qt SQL's driver for the configured database (SQLite, ODBC).
 bool openDriverConnection() {
     const ConnectionSettings& settings = Database::settings();
     State& s = state();
+    const bool sqlite = settings.backend == ConnectionSettings::Backend::Sqlite;
     if (!QSqlDatabase::isDriverAvailable(settings.driverName())) {
         // Each of Qt's drivers comes in a Debian package of its own.
-        const QString package = settings.backend == ConnectionSettings::Backend::Sqlite
-                                    ? QStringLiteral("libqt6sql6-sqlite")
-                                : settings.backend == ConnectionSettings::Backend::PostgreSql
-                                    ? QStringLiteral("libqt6sql6-psql")
-                                    : QStringLiteral("libqt6sql6-odbc");
         s.openError = QStringLiteral(
                           "Cannot open the %1: Qt's %2 driver is not installed (install the "
                           "Debian package %3).")
-                          .arg(settings.describe(), settings.driverName(), package);
+                          .arg(settings.describe(), settings.driverName(),
+                               sqlite ? QStringLiteral("libqt6sql6-sqlite")
+                                      : QStringLiteral("libqt6sql6-odbc"));
         return false;
     }
     QSqlDatabase db =
         QSqlDatabase::addDatabase(settings.driverName(), QLatin1String(kConnectionName));
     QString error;
-    bool ok = false;
-    switch (settings.backend) {
-        case ConnectionSettings::Backend::Sqlite:
-            ok = openSqlite(db, settings, s.creation, &error);
-            break;
-        case ConnectionSettings::Backend::PostgreSql:
-            ok = openPostgres(db, settings, &error);
-            break;
-        case ConnectionSettings::Backend::Odbc:
-            ok = openOdbc(db, settings, &error);
-            break;
-    }
+    const bool ok =
+        sqlite ? openSqlite(db, settings, s.creation, &error) : openOdbc(db, settings, &error);
     if (!ok) {
         s.openError =
             QStringLiteral("Cannot open the %1: %2").arg(settings.describe(), error.trimmed());
@@ -585,9 +553,7 @@ sqlite3* Database::sqliteHandle() {
 }
 
 QSqlDatabase Database::connection() {
-    if (!open())
-        return QSqlDatabase();
-    if (isPostgres() && !driverConnectionIsOpen() && !openDriverConnection())
+    if (isPostgres() || !open())
         return QSqlDatabase();
     return QSqlDatabase::database(QLatin1String(kConnectionName), false);
 }

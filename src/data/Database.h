@@ -46,9 +46,9 @@ public:
     static QString openError();
     static void close();
 
-    // The shared connection through Qt SQL's driver, opened if need be (invalid when it cannot
-    // be opened). On PostgreSQL the service runs on postgres() instead, and this is a second
-    // session for the schema, the demo court and tools: what it writes is committed on its own.
+    // The shared connection through Qt SQL's driver (SQLite, ODBC), opened if need be; invalid
+    // when it cannot be opened, and on PostgreSQL, which the service reaches through postgres()
+    // and the administration commands through AdminSession.
     static QSqlDatabase connection();
     // The service's connection to a PostgreSQL server (libpq), opened if need be; nullptr on
     // the other backends or when it cannot be opened.

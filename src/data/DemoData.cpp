@@ -1,8 +1,6 @@
 #include "DemoData.h"
 
 #include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -10,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "AdminSession.h"
 #include "BulkInserter.h"
-#include "DatabaseFailure.h"
 #include "Schema.h"
 
 // The demo court: the Circuit Court of Calder County, Illinois. Every value comes from one fixed
@@ -487,8 +485,8 @@ struct Payment {
 // The rows of one table on their way to the bulk inserter.
 class Rows {
 public:
-    Rows(QSqlDatabase db, const QString& table, const QStringList& columns)
-        : inserter_(db, table, columns) {}
+    Rows(AdminSession& session, const QString& table, const QStringList& columns)
+        : inserter_(session, table, columns) {}
     bool add(const QVariantList& row) { return inserter_.add(row); }
     bool finish() { return inserter_.finish(); }
     QString error() const { return inserter_.error(); }
@@ -503,9 +501,9 @@ constexpr int kFirstPrivateFirm = 2;
 
 class Generator {
 public:
-    Generator(QSqlDatabase db, Dialect dialect, const DemoSizes& sizes,
+    Generator(AdminSession& session, Dialect dialect, const DemoSizes& sizes,
               const DemoData::Progress& progress)
-        : db_(db), dialect_(dialect), sizes_(sizes), progress_(progress) {}
+        : session_(session), dialect_(dialect), sizes_(sizes), progress_(progress) {}
 
     bool run(QString* error);
 
@@ -548,7 +546,7 @@ private:
     int pickDefender(Rng& rng) const;
     int pickPrivate(Rng& rng) const;
 
-    QSqlDatabase db_;
+    AdminSession& session_;
     Dialect dialect_;
     DemoSizes sizes_;
     DemoData::Progress progress_;
@@ -572,7 +570,7 @@ private:
 
 template <class Fill>
 bool Generator::write(const char* table, const QStringList& columns, Fill fill) {
-    Rows rows(db_, QString::fromLatin1(table), columns);
+    Rows rows(session_, QString::fromLatin1(table), columns);
     if (!fill(rows) || !rows.finish()) {
         error_ = rows.error();
         return false;
@@ -1700,12 +1698,10 @@ bool Generator::writeDefaults() {
 bool Generator::dropIndexes() {
     for (const TableDef& t : Schema::tables()) {
         for (const IndexDef& i : t.indexes) {
-            QSqlQuery q(db_);
-            if (!q.exec(
-                    QStringLiteral("DROP INDEX IF EXISTS LEXLIB.%1").arg(QLatin1String(i.name)))) {
-                error_ = failureOf(q.lastError()).text;
+            if (!session_.exec(
+                    QStringLiteral("DROP INDEX IF EXISTS LEXLIB.%1").arg(QLatin1String(i.name)), {},
+                    nullptr, &error_))
                 return false;
-            }
         }
     }
     return true;
@@ -1717,20 +1713,15 @@ bool Generator::createIndexes() {
         if (!statement.startsWith(QLatin1String("CREATE INDEX")) &&
             !statement.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
             continue;
-        QSqlQuery q(db_);
-        if (!q.exec(statement)) {
-            error_ = failureOf(q.lastError()).text;
+        if (!session_.exec(statement, {}, nullptr, &error_))
             return false;
-        }
     }
     return true;
 }
 
 bool Generator::run(QString* error) {
-    if (!db_.transaction()) {
-        *error = failureOf(db_.lastError()).text;
+    if (!session_.begin(error))
         return false;
-    }
     const bool ok = [&] {
         if (!dropIndexes() || !writeReferenceTables() || !writeZipCodes())
             return false;
@@ -1745,38 +1736,34 @@ bool Generator::run(QString* error) {
     }();
     if (!ok) {
         *error = error_;
-        db_.rollback();
+        session_.rollback();
         return false;
     }
     step(QStringLiteral("Committing"));
-    if (!db_.commit()) {
-        *error = failureOf(db_.lastError()).text;
-        db_.rollback();
+    if (!session_.commit(error))
         return false;
-    }
     return true;
 }
 
 }  // namespace
 
-bool DemoData::generate(QSqlDatabase db, Dialect dialect, const DemoSizes& sizes, QString* error,
-                        const Progress& progress) {
+bool DemoData::generate(AdminSession& session, Dialect dialect, const DemoSizes& sizes,
+                        QString* error, const Progress& progress) {
     // The rows are the same on every engine. On SQLite the page cache is widened while the
     // transaction runs: with the default cache the scattered inserts into the name and
     // registration indexes spill pages to the journal again and again.
     qint64 cacheSize = 0;
     if (dialect == Dialect::Sqlite) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
-            cacheSize = q.value(0).toLongLong();
-        q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kGenerationCacheKiB));
+        QList<QVariantList> rows;
+        if (session.exec(QStringLiteral("PRAGMA cache_size"), {}, &rows) && !rows.isEmpty())
+            cacheSize = rows.first().value(0).toLongLong();
+        session.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kGenerationCacheKiB));
     }
     QString ignored;
-    Generator generator(db, dialect, sizes, progress);
+    Generator generator(session, dialect, sizes, progress);
     const bool ok = generator.run(error ? error : &ignored);
     if (dialect == Dialect::Sqlite && cacheSize != 0) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
+        session.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
     }
     return ok;
 }

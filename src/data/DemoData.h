@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
 #include "Dialect.h"
 
 namespace zanto {
+
+class AdminSession;
 
 // How much of a court the demo generator writes.
 struct DemoSizes {
@@ -22,8 +23,8 @@ struct DemoSizes {
 class DemoData {
 public:
     using Progress = std::function<void(const QString& step)>;
-    static bool generate(QSqlDatabase db, Dialect dialect, const DemoSizes& sizes, QString* error,
-                         const Progress& progress = {});
+    static bool generate(AdminSession& session, Dialect dialect, const DemoSizes& sizes,
+                         QString* error, const Progress& progress = {});
 };
 
 }  // namespace zanto

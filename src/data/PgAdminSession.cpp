@@ -85,11 +85,15 @@ QString resultError(PGconn* conn, const PGresult* result) {
 
 // PostgreSQL through libpq, on the service's own connection class: statements go through the
 // extended protocol (a text holding a second statement is refused before any of it runs), values
-// are bound as the service binds them, rows read as the service reads them.
+// are bound as the service binds them, rows read as the service reads them. They go unnamed:
+// the schema's work alters tables inside its transaction, after which a statement kept on the
+// server could not run (its plan's result changed) and would abort the transaction.
 class PgAdminSession final : public AdminSession {
 public:
     PgAdminSession(PgConnection* connection, std::unique_ptr<PgConnection> owned)
-        : connection_(connection), owned_(std::move(owned)) {}
+        : connection_(connection), owned_(std::move(owned)) {
+        connection_->sendStatementsUnnamed();
+    }
 
     Dialect dialect() const override { return Dialect::PostgreSql; }
 
@@ -194,7 +198,7 @@ bool PgAdminSession::copyRows(const QString& table, const QStringList& columns,
         return false;
     }
     PQclear(started);
-    // The rows go in parts of about 256 KiB, each one call of libpq.
+    // The rows go in pieces of about 256 KiB, each one call of libpq.
     QByteArray buffer;
     buffer.reserve(300 * 1024);
     bool sent = true;

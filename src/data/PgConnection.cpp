@@ -498,6 +498,17 @@ std::shared_ptr<PgPrepared> PgConnection::prepared(const QString& text, Failure*
     return entry;
 }
 
+void PgConnection::sendStatementsUnnamed() {
+    unnamed_ = true;
+    for (const auto& entry : std::as_const(cache_)) {
+        entry->live = false;
+        if (!entry->name.isEmpty())
+            toDeallocate_ << entry->name;
+    }
+    cache_.clear();
+    deallocatePending();
+}
+
 void PgConnection::setStatementCacheLimit(int limit) {
     cacheLimit_ = std::max(1, limit);
     evictBeyond(cacheLimit_);

@@ -78,6 +78,11 @@ public:
     // Increases with every connection made, so that what belonged to an earlier one is known.
     quint64 session() const { return session_; }
     bool unnamedStatements() const { return unnamed_; }
+    // From now on every statement goes unnamed, with its values, and nothing is kept on the
+    // server (what was kept is let go): for a session that changes tables inside a transaction,
+    // where a kept statement's plan could no longer be used and its failure would abort the
+    // transaction.
+    void sendStatementsUnnamed();
     // Called once each time the connection is found lost, after it was closed.
     void setLostHandler(std::function<void(const Failure&)> handler) {
         lostHandler_ = std::move(handler);

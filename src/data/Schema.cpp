@@ -1,14 +1,11 @@
 #include "Schema.h"
 
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <limits>
 #include <optional>
 
 #include "AdminSession.h"
 #include "CatalogQuery.h"
-#include "DatabaseFailure.h"
 #include "PostgresColumnTypes.h"
 #include "UpgradeCheck.h"
 
@@ -338,12 +335,8 @@ QStringList Schema::createStatements(Dialect dialect) {
 
 namespace {
 
-bool run(QSqlDatabase db, const QString& statement, QString* error) {
-    QSqlQuery q(db);
-    if (q.exec(statement))
-        return true;
-    *error = failureOf(q.lastError()).text;
-    return false;
+bool run(AdminSession& session, const QString& statement, QString* error) {
+    return session.exec(statement, {}, nullptr, error);
 }
 
 // PostgreSQL: every column whose type differs from today's is altered to it (the values have
@@ -403,27 +396,26 @@ bool alterColumnTypes(AdminSession& session, QString* error) {
 // Brings tables made by an earlier version up to today's value limits: PostgreSQL alters the
 // columns to today's types; SQLite, which cannot add a check to a table, copies each table without
 // its checks into a new one that has them (a value over a limit stops the copy and says which).
-bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
-    if (dialect == Dialect::PostgreSql) {
-        const auto session = AdminSession::onQt(db, dialect);
-        return alterColumnTypes(*session, error);
-    }
+bool upgrade(AdminSession& session, Dialect dialect, QString* error) {
+    if (dialect == Dialect::PostgreSql)
+        return alterColumnTypes(session, error);
     bool copied = false;
     for (const TableDef& t : Schema::tables()) {
         const QString name = QLatin1String(t.name);
         const auto created = CatalogQuery::firstColumn(
-            db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+            session,
+            QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
             {name}, error);
         if (!created)
             return false;
         if (created->isEmpty() || created->first().contains(QLatin1String(" CHECK (")))
             continue;
-        if (!copied && !run(db, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
+        if (!copied && !run(session, QStringLiteral("DROP VIEW IF EXISTS LEXLIB.LAWIDX"), error))
             return false;
         copied = true;
         // The columns the old table has (a column added since takes its default).
         const auto present = CatalogQuery::firstColumn(
-            db, QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"), {name}, error);
+            session, QStringLiteral("SELECT upper(name) FROM pragma_table_info(?)"), {name}, error);
         if (!present)
             return false;
         QStringList columns;
@@ -432,13 +424,14 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
                 columns << QLatin1String(c.name);
         const QString list = columns.join(QLatin1Char(','));
         const QString copy = name + QStringLiteral("_UPGRADE");
-        if (!run(db, createTable(t, dialect, copy), error) ||
-            !run(db,
+        if (!run(session, createTable(t, dialect, copy), error) ||
+            !run(session,
                  QStringLiteral("INSERT INTO LEXLIB.%1 (%2) SELECT %2 FROM LEXLIB.%3")
                      .arg(copy, list, name),
                  error) ||
-            !run(db, QStringLiteral("DROP TABLE LEXLIB.%1").arg(name), error) ||
-            !run(db, QStringLiteral("ALTER TABLE LEXLIB.%1 RENAME TO %2").arg(copy, name), error))
+            !run(session, QStringLiteral("DROP TABLE LEXLIB.%1").arg(name), error) ||
+            !run(session, QStringLiteral("ALTER TABLE LEXLIB.%1 RENAME TO %2").arg(copy, name),
+                 error))
             return false;
     }
     // The indexes of the tables copied, and the view, are made again by create().
@@ -447,21 +440,19 @@ bool upgrade(QSqlDatabase db, Dialect dialect, QString* error) {
 
 }  // namespace
 
-bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error, UpgradeCheck* check) {
+bool Schema::create(AdminSession& session, Dialect dialect, QString* error, UpgradeCheck* check) {
     if (dialect == Dialect::Db2ForI) {
         *error = QStringLiteral(
             "The tables of a DB2 for i library are kept by the court's "
             "system and are not created here.");
         return false;
     }
-    if (!db.transaction()) {
-        *error = failureOf(db.lastError()).text;
+    if (!session.begin(error))
         return false;
-    }
     // The values an earlier version stored are looked at before any table is changed.
     UpgradeCheck refusing;
-    if (!(check ? check : &refusing)->run(*AdminSession::onQt(db, dialect), dialect, error)) {
-        db.rollback();
+    if (!(check ? check : &refusing)->run(session, dialect, error)) {
+        session.rollback();
         return false;
     }
     // The tables first, then the upgrade of older ones, then the indexes and views, which may
@@ -472,63 +463,55 @@ bool Schema::create(QSqlDatabase db, Dialect dialect, QString* error, UpgradeChe
                statement.startsWith(QLatin1String("CREATE SCHEMA"));
     };
     for (const QString& statement : statements) {
-        if (isTable(statement) && !run(db, statement, error)) {
-            db.rollback();
+        if (isTable(statement) && !run(session, statement, error)) {
+            session.rollback();
             return false;
         }
     }
-    if (!upgrade(db, dialect, error)) {
-        db.rollback();
+    if (!upgrade(session, dialect, error)) {
+        session.rollback();
         return false;
     }
     for (const QString& statement : statements) {
-        if (!isTable(statement) && !run(db, statement, error)) {
-            db.rollback();
+        if (!isTable(statement) && !run(session, statement, error)) {
+            session.rollback();
             return false;
         }
     }
-    if (!db.commit()) {
-        *error = failureOf(db.lastError()).text;
-        db.rollback();
+    if (!session.commit(error))
         return false;
-    }
     return true;
 }
 
-bool Schema::hasData(QSqlDatabase db, QString* error) {
+bool Schema::hasData(AdminSession& session, QString* error) {
     for (const TableDef& t : tables()) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT 1 FROM LEXLIB.%1 LIMIT 1").arg(QLatin1String(t.name)))) {
-            *error = failureOf(q.lastError()).text;
+        QList<QVariantList> rows;
+        if (!session.exec(
+                QStringLiteral("SELECT 1 FROM LEXLIB.%1 LIMIT 1").arg(QLatin1String(t.name)), {},
+                &rows, error))
             return false;
-        }
-        if (q.next())
+        if (!rows.isEmpty())
             return true;
     }
     return false;
 }
 
-bool Schema::clear(QSqlDatabase db, Dialect dialect, QString* error) {
-    if (!db.transaction()) {
-        *error = failureOf(db.lastError()).text;
+bool Schema::clear(AdminSession& session, Dialect dialect, QString* error) {
+    if (!session.begin(error))
         return false;
-    }
     for (const TableDef& t : tables()) {
         const QString name = QLatin1String(t.name);
         const QString statement =
             dialect == Dialect::PostgreSql
                 ? QStringLiteral("TRUNCATE LEXLIB.%1 RESTART IDENTITY").arg(name)
                 : QStringLiteral("DELETE FROM LEXLIB.%1").arg(name);
-        if (!run(db, statement, error)) {
-            db.rollback();
+        if (!run(session, statement, error)) {
+            session.rollback();
             return false;
         }
     }
-    if (!db.commit()) {
-        *error = failureOf(db.lastError()).text;
-        db.rollback();
+    if (!session.commit(error))
         return false;
-    }
     return true;
 }
 

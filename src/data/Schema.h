@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -10,6 +9,7 @@
 
 namespace zanto {
 
+class AdminSession;
 class UpgradeCheck;
 
 // The court tables of library LEXLIB as this system stores them on the engines it creates.
@@ -85,12 +85,12 @@ public:
     // version up to today's, in one transaction; returns false with the engine's error in
     // *error. The values stored are looked at first (by `check`, else by a check that refuses
     // any value today's tables would not hold), and nothing is changed when they do not pass.
-    static bool create(QSqlDatabase db, Dialect dialect, QString* error,
+    static bool create(AdminSession& session, Dialect dialect, QString* error,
                        UpgradeCheck* check = nullptr);
     // True when any court table holds a row.
-    static bool hasData(QSqlDatabase db, QString* error);
+    static bool hasData(AdminSession& session, QString* error);
     // Empties every court table (for a demo database that is to be replaced).
-    static bool clear(QSqlDatabase db, Dialect dialect, QString* error);
+    static bool clear(AdminSession& session, Dialect dialect, QString* error);
 };
 
 }  // namespace zanto

@@ -3,14 +3,12 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
 #include "AdminSession.h"
 #include "CatalogQuery.h"
-#include "DatabaseFailure.h"
 #include "PostgresColumnTypes.h"
 #include "Schema.h"
 
@@ -47,15 +45,14 @@ QStringList expectedPrimaryKey(const TableDef& t) {
 }
 
 // True when a statement runs; for the probes, whose failure is the answer.
-bool runs(QSqlDatabase db, const QString& statement) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    return q.exec(statement);
+bool runs(AdminSession& session, const QString& statement) {
+    QList<QVariantList> rows;
+    return session.exec(statement, {}, &rows);
 }
 
-bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
+bool readSqlite(AdminSession& session, Catalog* catalog, QString* error) {
     const auto columns =
-        CatalogQuery::rows(db,
+        CatalogQuery::rows(session,
                            QStringLiteral("SELECT upper(m.name), upper(c.name), c.pk FROM "
                                           "sqlite_schema AS m, pragma_table_info(m.name) AS "
                                           "c WHERE m.type IN ('table','view') ORDER BY "
@@ -72,7 +69,7 @@ bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         catalog->relations[it.key()].primaryKey = it.value().values();
     const auto indexes = CatalogQuery::rows(
-        db,
+        session,
         QStringLiteral("SELECT upper(m.name), upper(l.name), l.\"unique\", upper(i.name) "
                        "FROM sqlite_schema AS m, pragma_index_list(m.name) AS l, "
                        "pragma_index_info(l.name) AS i WHERE m.type = 'table' AND "
@@ -91,10 +88,10 @@ bool readSqlite(QSqlDatabase db, Catalog* catalog, QString* error) {
 
 // PostgreSQL's own catalog rather than information_schema, which shows only what the connected
 // role has rights on: a table that a clerk's role may not read is there all the same.
-bool readPostgres(QSqlDatabase db, Catalog* catalog, QString* error) {
+bool readPostgres(AdminSession& session, Catalog* catalog, QString* error) {
     const QString schema = QStringLiteral("lexlib");
     const auto columns = CatalogQuery::rows(
-        db,
+        session,
         QStringLiteral("SELECT upper(c.relname), upper(a.attname) FROM pg_catalog.pg_class "
                        "c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN "
                        "pg_catalog.pg_attribute a ON a.attrelid = c.oid WHERE n.nspname = "
@@ -106,7 +103,7 @@ bool readPostgres(QSqlDatabase db, Catalog* catalog, QString* error) {
     for (const QStringList& r : *columns)
         catalog->relations[r[0]].columns << r[1];
     const auto indexes = CatalogQuery::rows(
-        db,
+        session,
         QStringLiteral("SELECT upper(t.relname), upper(i.relname), CASE WHEN x.indisunique THEN 1 "
                        "ELSE 0 END, CASE WHEN x.indisprimary THEN 1 ELSE 0 END, "
                        "upper(pg_catalog.pg_get_indexdef(x.indexrelid, k.n, false)) FROM "
@@ -133,29 +130,30 @@ bool readPostgres(QSqlDatabase db, Catalog* catalog, QString* error) {
 
 // DB2 for i: a relation is there when a select of it runs, a column when a select of it does.
 // All the columns are asked at once, and one by one only when that fails.
-void probe(QSqlDatabase db, const QString& name, const QStringList& columns, Catalog* catalog) {
+void probe(AdminSession& session, const QString& name, const QStringList& columns,
+           Catalog* catalog) {
     const QString probe = QStringLiteral("Select %1 From LEXLIB.%2 Fetch First 1 Rows Only");
-    if (runs(db, probe.arg(columns.join(QLatin1Char(',')), name))) {
+    if (runs(session, probe.arg(columns.join(QLatin1Char(',')), name))) {
         catalog->relations[name].columns = columns;
         return;
     }
-    if (!runs(db, probe.arg(QStringLiteral("1"), name)))
+    if (!runs(session, probe.arg(QStringLiteral("1"), name)))
         return;
     FoundRelation& found = catalog->relations[name];
     for (const QString& column : columns)
-        if (runs(db, probe.arg(column, name)))
+        if (runs(session, probe.arg(column, name)))
             found.columns << column;
 }
 
-void readByProbes(QSqlDatabase db, Catalog* catalog) {
+void readByProbes(AdminSession& session, Catalog* catalog) {
     for (const TableDef& t : Schema::tables()) {
         QStringList columns;
         for (const ColumnDef& c : t.columns)
             columns << QLatin1String(c.name);
-        probe(db, QLatin1String(t.name), columns, catalog);
+        probe(session, QLatin1String(t.name), columns, catalog);
     }
     for (const ViewDef& v : Schema::views())
-        probe(db, QLatin1String(v.name), columnList(v.columns), catalog);
+        probe(session, QLatin1String(v.name), columnList(v.columns), catalog);
 }
 
 // What the schema names and the catalog lacks or holds otherwise.
@@ -221,9 +219,8 @@ QStringList compare(const Catalog& catalog, bool withKeys) {
 // PostgreSQL: each column's type against today's (a server set up by an earlier version has
 // narrower user ids, which refuse a clerk's longer id on the first save). Columns that are
 // missing are told by compare().
-bool compareColumnTypes(QSqlDatabase db, QStringList* findings, QString* error) {
-    const auto types =
-        PostgresColumnTypes::onServer(*AdminSession::onQt(db, Dialect::PostgreSql), error);
+bool compareColumnTypes(AdminSession& session, QStringList* findings, QString* error) {
+    const auto types = PostgresColumnTypes::onServer(session, error);
     if (!types)
         return false;
     for (const TableDef& t : Schema::tables())
@@ -243,14 +240,14 @@ bool compareColumnTypes(QSqlDatabase db, QStringList* findings, QString* error) 
 // SQLite's own check of the file (at most 100 lines). When it finds damage, each table is checked
 // by itself (with its indexes), so that the damaged ones are named; damage outside every table
 // (the free pages, the catalog) is told as SQLite says it.
-bool checkSqliteFile(QSqlDatabase db, SchemaCheck::Depth depth, QStringList* findings,
+bool checkSqliteFile(AdminSession& session, SchemaCheck::Depth depth, QStringList* findings,
                      QString* error) {
     const QString pragma = depth == SchemaCheck::Depth::Full
                                ? QStringLiteral("PRAGMA integrity_check(%1)")
                                : QStringLiteral("PRAGMA quick_check(%1)");
     const auto damage = [&](const QString& argument,
                             QString* failure) -> std::optional<QStringList> {
-        const auto lines = CatalogQuery::rows(db, pragma.arg(argument), {}, failure);
+        const auto lines = CatalogQuery::rows(session, pragma.arg(argument), {}, failure);
         if (!lines)
             return std::nullopt;
         static const QRegularExpression where(
@@ -284,23 +281,23 @@ bool checkSqliteFile(QSqlDatabase db, SchemaCheck::Depth depth, QStringList* fin
 
 }  // namespace
 
-SchemaCheck::Result SchemaCheck::run(QSqlDatabase db, Dialect dialect, Depth depth) {
+SchemaCheck::Result SchemaCheck::run(AdminSession& session, Dialect dialect, Depth depth) {
     Result result;
     Catalog catalog;
     switch (dialect) {
         case Dialect::Sqlite:
             // A damaged file is told even when its catalog cannot be read any more.
-            if (!checkSqliteFile(db, depth, &result.findings, &result.error) ||
-                !readSqlite(db, &catalog, &result.error))
+            if (!checkSqliteFile(session, depth, &result.findings, &result.error) ||
+                !readSqlite(session, &catalog, &result.error))
                 return result;
             break;
         case Dialect::PostgreSql:
-            if (!readPostgres(db, &catalog, &result.error) ||
-                !compareColumnTypes(db, &result.findings, &result.error))
+            if (!readPostgres(session, &catalog, &result.error) ||
+                !compareColumnTypes(session, &result.findings, &result.error))
                 return result;
             break;
         case Dialect::Db2ForI:
-            readByProbes(db, &catalog);
+            readByProbes(session, &catalog);
             result.indexesChecked = false;
             break;
     }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include "Dialect.h"
 
 namespace zanto {
+
+class AdminSession;
 
 // db check: whether the database holds every table, view, column, primary key and index of
 // Schema that the program's statements need, and on SQLite whether the file is intact.
@@ -35,7 +36,7 @@ public:
         bool passed() const { return findings.isEmpty() && error.isEmpty(); }
     };
 
-    static Result run(QSqlDatabase db, Dialect dialect, Depth depth = Depth::Full);
+    static Result run(AdminSession& session, Dialect dialect, Depth depth = Depth::Full);
 };
 
 }  // namespace zanto

@@ -120,7 +120,7 @@ private slots:
             odbc = runAdmin({"--database", odbcAsDb2Address(), "db", "check"});
         QString error;
         QVERIFY(mending.isEmpty()
-                    ? Schema::create(Database::connection(), Database::dialect(), &error)
+                    ? Schema::create(*TestDatabase::fixtureSession(), Database::dialect(), &error)
                     : TestDatabase::exec(mending));
         Database::close();
 

@@ -133,7 +133,7 @@ private slots:
     void cleanup() {
         QVERIFY(TestDatabase::clear());
         QString error;
-        QVERIFY2(Schema::create(Database::connection(), Database::dialect(), &error),
+        QVERIFY2(Schema::create(*TestDatabase::fixtureSession(), Database::dialect(), &error),
                  qPrintable(error));
         Database::close();
     }

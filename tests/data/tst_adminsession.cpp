@@ -116,6 +116,24 @@ private slots:
         QCOMPARE(stateCount(*s), 0);
     }
 
+    // db init reads a table, alters it and reads it again, all in one transaction.
+    void textRunAgainAfterItsTableChanged() {
+        auto s = session();
+        QVERIFY(s);
+        QString error;
+        const QString read = QStringLiteral("SELECT * FROM LEXLIB.ARYSTA");
+        QVERIFY2(s->exec(read, {}, nullptr, &error), qPrintable(error));
+        QVERIFY(s->begin(&error));
+        QVERIFY2(s->exec(read, {}, nullptr, &error), qPrintable(error));
+        QVERIFY2(s->exec(Database::dialect() == Dialect::PostgreSql
+                             ? QStringLiteral("ALTER TABLE LEXLIB.ARYSTA ADD COLUMN ZT_NEW INTEGER")
+                             : QStringLiteral("ALTER TABLE ARYSTA ADD COLUMN ZT_NEW INTEGER")),
+                 qPrintable(error));
+        QList<QVariantList> rows;
+        QVERIFY2(s->exec(read, {}, &rows, &error), qPrintable(error));
+        s->rollback();
+    }
+
     void secondStatementIsRefused() {
         auto s = session();
         QVERIFY(s);

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QSignalSpy>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -478,13 +476,12 @@ private slots:
         QString error;
         QVERIFY(ConnectionSettings::parse(TestDatabase::address(), &reading, &error));
         const QString role = reading.pgDatabase + QStringLiteral("_reader");
-        QSqlQuery admin(Database::connection());
         for (const QString& statement :
              {QStringLiteral("CREATE ROLE %1 LOGIN"),
               QStringLiteral("GRANT USAGE ON SCHEMA "
                              "LEXLIB TO %1"),
               QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA LEXLIB TO %1")})
-            QVERIFY2(admin.exec(statement.arg(role)), qPrintable(admin.lastError().text()));
+            QVERIFY(TestDatabase::execOnFixtureSession(statement.arg(role)));
         reading.pgUser = role;
         Database::configureReading(reading);
 
@@ -511,7 +508,7 @@ private slots:
         Database::configureReading(ConnectionSettings());
         for (const QString& statement :
              {QStringLiteral("DROP OWNED BY %1"), QStringLiteral("DROP ROLE %1")})
-            QVERIFY2(admin.exec(statement.arg(role)), qPrintable(admin.lastError().text()));
+            QVERIFY(TestDatabase::execOnFixtureSession(statement.arg(role)));
     }
 
     void otherProgramsWritesAreSeenWhileARowIsKeptCurrent_data() { addOtherProgramRows(); }
@@ -702,14 +699,14 @@ private slots:
             QVERIFY(transaction.commit());
         }
         QCOMPARE(countRows(QStringLiteral("LAWADR")), 3);
-        // One session for the service (and the fixtures' own of Qt's driver): the read-only
+        // One session for the service (and the fixtures' own, which asks): the read-only
         // run used the service's.
-        QSqlQuery sessions(Database::connection());
-        sessions.exec(
+        QList<QVariantList> sessions;
+        QVERIFY(TestDatabase::execOnFixtureSession(
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                           "current_database() AND pid <> pg_backend_pid()"));
-        QVERIFY(sessions.next());
-        QCOMPARE(sessions.value(0).toInt(), 1);
+                           "current_database() AND pid <> pg_backend_pid()"),
+            {}, &sessions));
+        QCOMPARE(sessions.value(0).value(0).toInt(), 1);
     }
 
     // The editor's save runs its updates through one object, the hub its searches, each window

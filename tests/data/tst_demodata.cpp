@@ -6,15 +6,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestDatabase.h"
+#include "data/AdminSession.h"
 #include "data/DemoData.h"
 #include "data/Schema.h"
 #include "data/SqliteEngine.h"
 
 using namespace zanto;
+using namespace zanto::test;
 
 namespace {
 
@@ -35,7 +37,8 @@ QString openCourt(const QString& path, QString* error) {
         *error = db.lastError().text();
         return {};
     }
-    if (!SqliteEngine::configure(db, error) || !Schema::create(db, Dialect::Sqlite, error))
+    if (!SqliteEngine::configure(db, error) ||
+        !Schema::create(*AdminSession::onQt(db, Dialect::Sqlite), Dialect::Sqlite, error))
         return {};
     return name;
 }
@@ -49,27 +52,36 @@ qint64 number(const QString& connection, const QString& statement) {
     return q.value(0).toLongLong();
 }
 
-// Every row of a table in key order, as one digest.
-QByteArray digest(const QString& connection, const QString& table) {
-    QSqlQuery q(QSqlDatabase::database(connection));
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM LEXLIB.%1 LIMIT 0").arg(table)))
+// Every row of a table in key order, as one digest. Values are read as text without trailing
+// blanks, as PostgreSQL reads a code back padded to its width.
+QByteArray digest(AdminSession& court, const QString& table) {
+    QList<QVariantList> rows;
+    if (!court.exec(QStringLiteral("SELECT * FROM LEXLIB.%1 LIMIT 1").arg(table), {}, &rows) ||
+        rows.isEmpty())
         return {};
-    const int columns = q.record().count();
     QStringList order;
-    for (int c = 1; c <= columns; ++c)
+    for (int c = 1; c <= rows.first().size(); ++c)
         order << QString::number(c);
-    if (!q.exec(QStringLiteral("SELECT * FROM LEXLIB.%1 ORDER BY %2").arg(table, order.join(','))))
+    if (!court.exec(
+            QStringLiteral("SELECT * FROM LEXLIB.%1 ORDER BY %2").arg(table, order.join(',')), {},
+            &rows))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) {
-            hash.addData(q.value(c).toString().toUtf8());
+    for (const QVariantList& row : std::as_const(rows)) {
+        for (const QVariant& value : row) {
+            QString text = value.toString();
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            hash.addData(text.toUtf8());
             hash.addData("\x1f");
         }
         hash.addData("\x1e");
     }
     return hash.result().toHex();
+}
+
+QByteArray digest(const QString& connection, const QString& table) {
+    return digest(*AdminSession::onQt(QSqlDatabase::database(connection), Dialect::Sqlite), table);
 }
 
 // The secondary indexes present, by name.
@@ -109,8 +121,9 @@ private:
             qWarning("%s", qPrintable(error));
             return false;
         }
-        if (!DemoData::generate(QSqlDatabase::database(connection), Dialect::Sqlite, sizes,
-                                &error)) {
+        if (!DemoData::generate(
+                *AdminSession::onQt(QSqlDatabase::database(connection), Dialect::Sqlite),
+                Dialect::Sqlite, sizes, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -137,6 +150,31 @@ private slots:
         const QByteArray first = digest(courts_.value(QStringLiteral("small")), table);
         QVERIFY(!first.isEmpty());
         QCOMPARE(digest(courts_.value(QStringLiteral("small again")), table), first);
+    }
+
+    // The same court on a PostgreSQL server, whose rows stream in through COPY.
+    void postgresGetsTheSameRows() {
+        QString why;
+        if (!testServerReachable(&why)) {
+            if (qEnvironmentVariable("ZANTO_TEST_PG_REQUIRED") == QLatin1String("1"))
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
+        }
+        QString error;
+        QVERIFY2(TestDatabase::create(Engine::PostgreSql, &error), qPrintable(error));
+        std::unique_ptr<AdminSession> server = TestDatabase::fixtureSession();
+        const bool written =
+            server && DemoData::generate(*server, Dialect::PostgreSql, kSmall, &error);
+        QStringList differing;
+        for (const char* t : kTables) {
+            const QString table = QString::fromLatin1(t);
+            if (!written || digest(*server, table) != digest(courts_.value("small"), table))
+                differing << table;
+        }
+        server.reset();
+        TestDatabase::drop();
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(differing, QStringList());
     }
 
     void sizesAreHonoured_data() {
@@ -359,7 +397,8 @@ private slots:
             q.bindValue(i, values.at(i));
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 
-        QVERIFY(!DemoData::generate(db, Dialect::Sqlite, kTiny, &error));
+        QVERIFY(!DemoData::generate(*AdminSession::onQt(db, Dialect::Sqlite), Dialect::Sqlite,
+                                    kTiny, &error));
         QVERIFY2(error.contains(table), qPrintable(error));
         for (const char* t : kTables) {
             const qint64 rows = number(

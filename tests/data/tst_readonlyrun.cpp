@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -98,11 +96,16 @@ int busySessions(int waitMs) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        QSqlQuery q(Database::connection());
-        q.exec(QStringLiteral(
-            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-            "pid <> pg_backend_pid() AND (state = 'active' OR state LIKE 'idle in transaction%')"));
-        const int busy = q.next() ? q.value(0).toInt() : -1;
+        QList<QVariantList> rows;
+        const int busy =
+            TestDatabase::execOnFixtureSession(
+                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid() AND (state = "
+                               "'active' OR state LIKE 'idle in transaction%')"),
+                {}, &rows) &&
+                    !rows.isEmpty()
+                ? rows.first().value(0).toInt()
+                : -1;
         if (busy == 0 || clock.elapsed() > waitMs)
             return busy;
         QThread::msleep(50);
@@ -490,10 +493,8 @@ private slots:
         QString error;
         QVERIFY(ConnectionSettings::parse(TestDatabase::address(), &reading, &error));
         reading.pgUser = reading.pgDatabase + QStringLiteral("_sqltab");
-        QSqlQuery admin(Database::connection());
         for (const QString& statement : grants)
-            QVERIFY2(admin.exec(statement.arg(reading.pgUser)),
-                     qPrintable(admin.lastError().text()));
+            QVERIFY(TestDatabase::execOnFixtureSession(statement.arg(reading.pgUser)));
         Database::configureReading(reading);
         const QString sequence = sequenceState();
 
@@ -504,7 +505,7 @@ private slots:
         Database::configureReading(ConnectionSettings());
         for (const QString& statement :
              {QStringLiteral("DROP OWNED BY %1"), QStringLiteral("DROP ROLE %1")})
-            admin.exec(statement.arg(reading.pgUser));
+            TestDatabase::execOnFixtureSession(statement.arg(reading.pgUser));
 
         QCOMPARE(sequenceState(), sequence);
         QCOMPARE(moved.rows, 0);

@@ -4,9 +4,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -20,6 +17,7 @@
 #include "core/lookup/LookupStatement.h"
 #include "core/renumber/RegisApply.h"
 #include "core/renumber/RegisPreview.h"
+#include "data/AdminSession.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlTranslator.h"
@@ -57,26 +55,28 @@ QString inlineValues(const QString& statement, const QVariantList& values) {
 // The plan lines of a statement on the current engine.
 QStringList plan(const QString& db2Statement, const QVariantList& values) {
     const QString statement = SqlTranslator::translate(db2Statement, Database::dialect());
-    QSqlDatabase db = Database::connection();
+    const std::unique_ptr<AdminSession> session = TestDatabase::fixtureSession();
+    if (!session)
+        return {QStringLiteral("error: no session")};
+    QList<QVariantList> rows;
+    QString error;
     QStringList lines;
-    QSqlQuery q(db);
     if (Database::dialect() == Dialect::Sqlite) {
-        q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec())
-            return {QStringLiteral("error: ") + q.lastError().text()};
-        while (q.next())
-            lines << q.value(3).toString();
+        if (!session->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, values, &rows,
+                           &error))
+            return {QStringLiteral("error: ") + error};
+        for (const QVariantList& row : std::as_const(rows))
+            lines << row.value(3).toString();
     } else {
         // Small test tables make a sequential scan cheapest; forbid it to see what indexes
         // the planner has.
-        QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off"));
-        if (!q.exec(QStringLiteral("EXPLAIN ") + inlineValues(statement, values)))
-            lines << QStringLiteral("error: ") + q.lastError().text();
-        while (q.next())
-            lines << q.value(0).toString();
-        QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = on"));
+        session->exec(QStringLiteral("SET enable_seqscan = off"));
+        if (!session->exec(QStringLiteral("EXPLAIN ") + inlineValues(statement, values), {}, &rows,
+                           &error))
+            lines << QStringLiteral("error: ") + error;
+        for (const QVariantList& row : std::as_const(rows))
+            lines << row.value(0).toString();
+        session->exec(QStringLiteral("SET enable_seqscan = on"));
     }
     return lines;
 }
@@ -94,26 +94,24 @@ private slots:
             QStringList columns;
             for (const ColumnDef& c : t.columns)
                 columns << QString::fromLatin1(c.name);
-            QSqlQuery q(Database::connection());
-            QVERIFY2(q.exec(QStringLiteral("SELECT %1 FROM LEXLIB.%2 WHERE 1=0")
-                                .arg(columns.join(QLatin1Char(',')), QLatin1String(t.name))),
-                     qPrintable(q.lastError().text()));
+            QVERIFY(TestDatabase::execOnFixtureSession(
+                QStringLiteral("SELECT %1 FROM LEXLIB.%2 WHERE 1=0")
+                    .arg(columns.join(QLatin1Char(',')), QLatin1String(t.name))));
         }
         QStringList view;
         for (const char* c : {"LAWRGS", "LAWNUM", "LAWNAM", "LAWACT", "LAWST1", "LAWST2", "LAWCTY",
                               "LAWSTA", "LAWZIP"})
             view << QString::fromLatin1(c);
-        QSqlQuery q(Database::connection());
-        QVERIFY2(q.exec(QStringLiteral("SELECT %1 FROM LEXLIB.LAWIDX WHERE 1=0")
-                            .arg(view.join(QLatin1Char(',')))),
-                 qPrintable(q.lastError().text()));
+        QVERIFY(TestDatabase::execOnFixtureSession(
+            QStringLiteral("SELECT %1 FROM LEXLIB.LAWIDX WHERE 1=0")
+                .arg(view.join(QLatin1Char(',')))));
     }
 
     void creatingAgainKeepsTheData() {
         QVERIFY(TestDatabase::exec(
             QStringLiteral("INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM) VALUES (5,1)")));
         QString error;
-        QVERIFY2(Schema::create(Database::connection(), Database::dialect(), &error),
+        QVERIFY2(Schema::create(*TestDatabase::fixtureSession(), Database::dialect(), &error),
                  qPrintable(error));
         QCOMPARE(TestDatabase::rows(QStringLiteral("SELECT LAWRGS FROM LEXLIB.LAWADR")),
                  QStringList{"5"});
@@ -271,15 +269,13 @@ private slots:
     // into ones with the checks, keeping every row, the view and the indexes, and widens a
     // server's user columns.
     void initBringsAnOlderFileUpToTheLimits() {
-        QSqlDatabase db = Database::connection();
         if (currentEngine() != Engine::Sqlite) {
             // A server set up before: 10-character user columns, widened in place.
-            QSqlQuery narrow(db);
-            QVERIFY2(narrow.exec(QStringLiteral(
-                         "ALTER TABLE LEXLIB.MASCRM ALTER COLUMN MASUSR TYPE VARCHAR(10)")),
-                     qPrintable(narrow.lastError().text()));
+            QVERIFY(TestDatabase::execOnFixtureSession(
+                QStringLiteral("ALTER TABLE LEXLIB.MASCRM ALTER COLUMN MASUSR TYPE VARCHAR(10)")));
             QString error;
-            QVERIFY2(Schema::create(db, Dialect::PostgreSql, &error), qPrintable(error));
+            QVERIFY2(Schema::create(*TestDatabase::fixtureSession(), Dialect::PostgreSql, &error),
+                     qPrintable(error));
             QVERIFY(TestDatabase::exec(
                 QStringLiteral("INSERT INTO LEXLIB.MASCRM (MASSEQ,MASUSR) VALUES (1,?)"),
                 {QString(32, QLatin1Char('U'))}));
@@ -306,7 +302,8 @@ private slots:
             QStringLiteral("INSERT INTO LEXLIB.LAWADR (LAWRGS,LAWNUM,LAWNAM,LAWUSR) VALUES "
                            "(7,1,'OLD, ROW','U')")));
         QString error;
-        QVERIFY2(Schema::create(db, Dialect::Sqlite, &error), qPrintable(error));
+        QVERIFY2(Schema::create(*TestDatabase::fixtureSession(), Dialect::Sqlite, &error),
+                 qPrintable(error));
         QCOMPARE(TestDatabase::rows(
                      QStringLiteral("SELECT A.LAWRGS, A.LAWNAM, A.LAWUSR FROM LEXLIB.LAWADR A "
                                     "JOIN LEXLIB.LAWIDX I ON I.LAWRGS = A.LAWRGS")),

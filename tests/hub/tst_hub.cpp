@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -290,8 +289,8 @@ private slots:
         QFETCH(QString, condition);
         const bool pg = currentEngine() == Engine::PostgreSql;
         if (pg)
-            QVERIFY(QSqlQuery(Database::connection())
-                        .exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS hubseq")));
+            QVERIFY(TestDatabase::execOnFixtureSession(
+                QStringLiteral("CREATE SEQUENCE IF NOT EXISTS hubseq")));
         const QString sequence = QStringLiteral("SELECT last_value, is_called FROM hubseq");
         const QStringList sequenceBefore = pg ? TestDatabase::rows(sequence) : QStringList();
         clsAS400Query clerk;
@@ -385,10 +384,9 @@ private slots:
             QVERIFY(ConnectionSettings::parse(TestDatabase::address(), &reading, &error));
             role = reading.pgDatabase + QStringLiteral("_noright");
             reading.pgUser = role;
-            QSqlQuery admin(Database::connection());
             for (const QString& statement : {QStringLiteral("CREATE ROLE %1 LOGIN"),
                                              QStringLiteral("GRANT USAGE ON SCHEMA LEXLIB TO %1")})
-                QVERIFY(admin.exec(statement.arg(role)));
+                QVERIFY(TestDatabase::execOnFixtureSession(statement.arg(role)));
             Database::configureReading(reading);
         } else if (cause == QLatin1String("second address")) {
             Database::configureReading(QStringLiteral("sqlite:/tmp/zanto-reader.db"),
@@ -407,8 +405,8 @@ private slots:
         Database::failStatement(0);
         Database::configureReading(ConnectionSettings());
         if (!role.isEmpty())
-            QSqlQuery(Database::connection())
-                .exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+            for (const char* statement : {"DROP OWNED BY %1", "DROP ROLE %1"})
+                TestDatabase::execOnFixtureSession(QString::fromLatin1(statement).arg(role));
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.shown().at(0).text.contains(told), qPrintable(boxes.shown().at(0).text));
         QVERIFY(hub->isVisible());

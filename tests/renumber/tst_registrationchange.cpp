@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -602,9 +601,10 @@ private slots:
         pick(*form, rowOf(form->grd(), AnnShort), QStringLiteral("ADAMS"));
         QVERIFY(
             TestDatabase::exec(QStringLiteral("Select set_config('lock_timeout', '200', false)")));
-        QSqlQuery otherClerk(Database::connection());
-        QVERIFY(otherClerk.exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)")
-                                    .arg(int(Database::SerialLock::CaseNames))));
+        const std::unique_ptr<AdminSession> otherClerk = TestDatabase::fixtureSession();
+        QVERIFY(otherClerk);
+        QVERIFY(otherClerk->exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)")
+                                     .arg(int(Database::SerialLock::CaseNames))));
         QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
         QVERIFY(form->lastSaveFailed());
         QCOMPARE(hook.shown().size(), 1);
@@ -614,8 +614,8 @@ private slots:
         QTest::qWait(20);  // an unload timer would fire now
         QVERIFY(form->isVisible());
         QVERIFY(form->cmdSave()->isEnabled());
-        QVERIFY(otherClerk.exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)")
-                                    .arg(int(Database::SerialLock::CaseNames))));
+        QVERIFY(otherClerk->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)")
+                                     .arg(int(Database::SerialLock::CaseNames))));
         QTest::mouseClick(form->cmdSave(), Qt::LeftButton);
         QVERIFY(!form->lastSaveFailed());
         QCOMPARE(hook.shown().last().text, QStringLiteral("Done"));

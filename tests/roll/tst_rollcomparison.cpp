@@ -118,8 +118,10 @@ private slots:
     void init() {
         QVERIFY(TestDatabase::clear());
         QString error;
-        QVERIFY2(DemoData::generate(Database::connection(), Database::dialect(),
-                                    DemoSizes{80, 400, 40, 20, 40}, &error),
+        const std::unique_ptr<AdminSession> session = TestDatabase::fixtureSession();
+        QVERIFY(session);
+        QVERIFY2(DemoData::generate(*session, Database::dialect(), DemoSizes{80, 400, 40, 20, 40},
+                                    &error),
                  qPrintable(error));
         QVERIFY(insertClerkAndReader({QStringLiteral("SECF50")}));
         // The registry as the bar would list it, with one of each kind of difference.

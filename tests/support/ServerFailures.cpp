@@ -1,8 +1,5 @@
 #include "ServerFailures.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/clsAS400Query.h"
@@ -12,13 +9,17 @@ namespace zanto::test {
 namespace {
 
 // A statement on the fixtures' own session, which stays whatever happens to the service's.
-bool onFixtureSession(const QString& statement) {
-    QSqlQuery q(Database::connection());
-    if (q.exec(statement))
-        return true;
-    qWarning("Fixture statement failed: %s\n  %s", qPrintable(q.lastError().text()),
-             qPrintable(statement));
-    return false;
+bool onFixtureSession(const QString& statement, const QVariantList& values = {},
+                      QList<QVariantList>* rows = nullptr) {
+    return TestDatabase::execOnFixtureSession(statement, values, rows);
+}
+
+// The first value of a fixture query's one row (invalid when it failed or found none).
+QVariant fixtureValue(const QString& statement, const QVariantList& values = {}) {
+    QList<QVariantList> rows;
+    if (!onFixtureSession(statement, values, &rows) || rows.isEmpty())
+        return {};
+    return rows.first().value(0);
 }
 
 QString failingStep(ServerFailsOnce::Failure failure) {
@@ -47,18 +48,14 @@ qint64 serviceSession() {
 }
 
 bool endSession(qint64 pid) {
-    QSqlQuery admin(Database::connection());
-    admin.prepare(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"));
-    admin.addBindValue(pid);
-    return admin.exec() && admin.next() && admin.value(0).toBool();
+    return fixtureValue(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool();
 }
 
 int sessionsIdleInTransaction() {
-    QSqlQuery q(Database::connection());
-    q.exec(
-        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND state LIKE 'idle in transaction%'"));
-    return q.next() ? q.value(0).toInt() : -1;
+    const QVariant count =
+        fixtureValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                    "current_database() AND state LIKE 'idle in transaction%'"));
+    return count.isValid() ? count.toInt() : -1;
 }
 
 QString lostSaveText() {
@@ -90,9 +87,7 @@ ServerFailsOnce::~ServerFailsOnce() {
 }
 
 bool ServerFailsOnce::sprung() const {
-    QSqlQuery q(Database::connection());
-    return q.exec(QStringLiteral("SELECT is_called FROM public.zt_fails_once")) && q.next() &&
-           q.value(0).toBool();
+    return fixtureValue(QStringLiteral("SELECT is_called FROM public.zt_fails_once")).toBool();
 }
 
 ConnectionsRefused::ConnectionsRefused() : set_(TestDatabase::setConnectionsAllowed(false)) {}

@@ -6,8 +6,8 @@
 namespace zanto::test {
 
 // What a court's PostgreSQL server does to the service's session, made to happen when a test
-// wants it (PostgreSQL only). The fixtures' own session (Database::connection()) is never the
-// one that goes.
+// wants it (PostgreSQL only). The fixtures' own session (TestDatabase::fixtureSession()) is never
+// the one that goes.
 
 // The backend of the service's own connection.
 qint64 serviceSession();

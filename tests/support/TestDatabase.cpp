@@ -4,9 +4,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -16,6 +13,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/Database.h"
+#include "data/PgConnection.h"
 #include "data/PreparedStatement.h"
 #include "data/Schema.h"
 
@@ -28,6 +26,8 @@ struct State {
     std::unique_ptr<QTemporaryDir> dir;
     QString pgDatabase;
     QString address;
+    // PostgreSQL: the fixtures' own connection to the test database.
+    std::unique_ptr<PgConnection> fixtures;
 };
 
 State& state() {
@@ -35,15 +35,14 @@ State& state() {
     return s;
 }
 
-const char kAdminConnection[] = "zanto_test_admin";
-
 ConnectionSettings serverSettings(QString* error) {
     ConnectionSettings s;
     ConnectionSettings::parse(qEnvironmentVariable("ZANTO_TEST_PG"), &s, error);
     return s;
 }
 
-// Runs a statement on the server's maintenance database (creating and dropping databases).
+// Runs a statement on the server's maintenance database (creating and dropping databases), on a
+// connection of its own.
 bool adminExec(const QString& statement, QString* error) {
     QString parseError;
     const ConnectionSettings s = serverSettings(&parseError);
@@ -51,27 +50,10 @@ bool adminExec(const QString& statement, QString* error) {
         *error = parseError;
         return false;
     }
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(kAdminConnection));
-        db.setDatabaseName(s.pgDatabase);
-        db.setUserName(s.pgUser);
-        db.setHostName(s.pgHost);
-        if (s.pgPort > 0)
-            db.setPort(s.pgPort);
-        if (!db.open()) {
-            *error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            ok = q.exec(statement);
-            if (!ok)
-                *error = q.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QLatin1String(kAdminConnection));
-    return ok;
+    auto connection = std::make_unique<PgConnection>();
+    if (!connection->open(s, error))
+        return false;
+    return AdminSession::onPostgres(std::move(connection))->exec(statement, {}, nullptr, error);
 }
 
 QString pgAddress(const ConnectionSettings& server, const QString& database) {
@@ -146,15 +128,50 @@ bool TestDatabase::create(Engine engine, QString* error) {
         *error = Database::openError();
         return false;
     }
-    if (engine != Engine::Sqlite &&
-        !Schema::create(Database::connection(), Dialect::PostgreSql, error))
-        return false;
+    if (engine == Engine::PostgreSql) {
+        st.fixtures = std::make_unique<PgConnection>();
+        if (!st.fixtures->open(settings, error))
+            return false;
+    }
+    if (engine != Engine::Sqlite) {
+        const std::unique_ptr<AdminSession> session = fixtureSession();
+        if (!session || !Schema::create(*session, Dialect::PostgreSql, error))
+            return false;
+    }
     return true;
+}
+
+std::unique_ptr<AdminSession> TestDatabase::fixtureSession() {
+    State& st = state();
+    if (st.engine == Engine::PostgreSql) {
+        if (!st.fixtures) {
+            qWarning("The fixtures' session is asked for with no PostgreSQL test database.");
+            return nullptr;
+        }
+        if (!st.fixtures->isOpen()) {
+            // Lost (a test ended every session of the database): made again.
+            ConnectionSettings settings;
+            QString error;
+            if (!ConnectionSettings::parse(st.address, &settings, &error) ||
+                !st.fixtures->open(settings, &error)) {
+                qWarning("The fixtures' session cannot be opened: %s", qPrintable(error));
+                return nullptr;
+            }
+        }
+        return AdminSession::onPostgres(st.fixtures.get());
+    }
+    QSqlDatabase db = Database::connection();
+    if (!db.isValid()) {
+        qWarning("The fixtures' session cannot be opened: %s", qPrintable(Database::openError()));
+        return nullptr;
+    }
+    return AdminSession::onQt(db, Database::dialect());
 }
 
 void TestDatabase::drop() {
     State& st = state();
     Database::close();
+    st.fixtures.reset();
     if (!st.pgDatabase.isEmpty()) {
         QString error;
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(st.pgDatabase),
@@ -262,9 +279,20 @@ bool TestDatabase::setConnectionsAllowed(bool allowed) {
     return false;
 }
 
+bool TestDatabase::execOnFixtureSession(const QString& statement, const QVariantList& values,
+                                        QList<QVariantList>* rows) {
+    const std::unique_ptr<AdminSession> session = fixtureSession();
+    QString error;
+    if (session && session->exec(statement, values, rows, &error))
+        return true;
+    qWarning("Fixture statement failed: %s\n  %s", qPrintable(error), qPrintable(statement));
+    return false;
+}
+
 bool TestDatabase::clear() {
     QString error;
-    if (!Schema::clear(Database::connection(), Database::dialect(), &error)) {
+    const std::unique_ptr<AdminSession> session = fixtureSession();
+    if (!session || !Schema::clear(*session, Database::dialect(), &error)) {
         qWarning("Cannot empty the test database: %s", qPrintable(error));
         return false;
     }

@@ -9,6 +9,8 @@ struct sqlite3;
 #include <QVariantList>
 #include <memory>
 
+#include "data/AdminSession.h"
+
 namespace zanto::test {
 
 enum class Engine { Sqlite, PostgreSql, Odbc };
@@ -30,6 +32,16 @@ public:
     static QString address();
     // Empties every court table.
     static bool clear();
+    // The fixtures' own administration session, for the caller's statement (hold it no longer):
+    // on PostgreSQL a connection of its own beside the service's, opened with the test database
+    // and kept until drop(), so that it stays whatever the server does to the service's session
+    // (and while the server takes no new connections); elsewhere the service's Qt SQL
+    // connection. nullptr, with a warning, when there is none.
+    static std::unique_ptr<AdminSession> fixtureSession();
+    // A statement on fixtureSession(), committed on its own; false, with a warning naming the
+    // statement, when it failed. The rows of a select go to *rows when given.
+    static bool execOnFixtureSession(const QString& statement, const QVariantList& values = {},
+                                     QList<QVariantList>* rows = nullptr);
     // Runs a statement on the shared connection directly (fixtures), untranslated; fails with a
     // message naming the statement.
     static bool exec(const QString& statement, const QVariantList& values = {});
