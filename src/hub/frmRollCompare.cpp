@@ -234,6 +234,7 @@ bool frmRollCompare::rowListed() {
 void frmRollCompare::beginRun() {
     running_ = true;
     stopAsked_ = false;
+    closeAfterRun_ = false;
     shownStep_ = -1;
     shownText_.clear();
     painted_.invalidate();

@@ -162,7 +162,14 @@ private slots:
                          !w->cmdCompare()->isEnabled() && !w->cmdClose()->isEnabled() &&
                          !w->txtRollFile()->isEnabled();
         });
-        compare(w, rollPath_);
+        // The roll chosen in the file dialog, Compare pressed.
+        FileChooser::TestHook files;
+        files.queue(rollPath_);
+        QTest::mouseClick(w->cmdBrowseRoll(), Qt::LeftButton);
+        QCOMPARE(files.asked().size(), 1);
+        QVERIFY(!files.asked().first().save);
+        QCOMPARE(w->txtRollFile()->text(), rollPath_);
+        QTest::mouseClick(w->cmdCompare(), Qt::LeftButton);
         QVERIFY(progressShown);
         QVERIFY(onlyCancel);
         QVERIFY(!w->prgRun()->isVisible());
