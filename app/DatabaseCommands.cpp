@@ -346,20 +346,32 @@ int check(const QStringList& args) {
     return checkReadingAddress();
 }
 
+// The arguments of db backup and db restore: one FILE and --replace; a usage error's status
+// otherwise.
+int fileAndReplace(const QStringList& args, const QString& command, const QString& needs,
+                   QString* file, bool* replace) {
+    for (const QString& a : args) {
+        if (a == QLatin1String("--replace"))
+            *replace = true;
+        else if (a.startsWith(QLatin1String("--")) || !file->isEmpty())
+            return usageError(QStringLiteral("Unknown argument \"%1\" for %2.").arg(a, command));
+        else
+            *file = a;
+    }
+    if (file->isEmpty())
+        return usageError(QStringLiteral("%1 needs %2.").arg(command, needs));
+    return ExitOk;
+}
+
 // db backup FILE [--replace]: an online copy of the embedded SQLite file.
 int backup(const QStringList& args) {
     QString file;
     bool replace = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--replace"))
-            replace = true;
-        else if (a.startsWith(QLatin1String("--")) || !file.isEmpty())
-            return usageError(QStringLiteral("Unknown argument \"%1\" for db backup.").arg(a));
-        else
-            file = a;
-    }
-    if (file.isEmpty())
-        return usageError(QStringLiteral("db backup needs the FILE to write the copy to."));
+    if (const int status =
+            fileAndReplace(args, QStringLiteral("db backup"),
+                           QStringLiteral("the FILE to write the copy to"), &file, &replace);
+        status != ExitOk)
+        return status;
     switch (Database::settings().backend) {
         case ConnectionSettings::Backend::Sqlite:
             break;
@@ -399,16 +411,11 @@ int backup(const QStringList& args) {
 int restore(const QStringList& args) {
     QString file;
     bool replace = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--replace"))
-            replace = true;
-        else if (a.startsWith(QLatin1String("--")) || !file.isEmpty())
-            return usageError(QStringLiteral("Unknown argument \"%1\" for db restore.").arg(a));
-        else
-            file = a;
-    }
-    if (file.isEmpty())
-        return usageError(QStringLiteral("db restore needs the FILE that holds the copy."));
+    if (const int status =
+            fileAndReplace(args, QStringLiteral("db restore"),
+                           QStringLiteral("the FILE that holds the copy"), &file, &replace);
+        status != ExitOk)
+        return status;
     if (Database::settings().backend != ConnectionSettings::Backend::Sqlite)
         return usageError(QStringLiteral(
             "db restore puts a copy in the place of the embedded SQLite file only; restore a "
