@@ -23,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The program's library is this build's own (the runtime package): dpkg-shlibdeps finds it here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ZANTO_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
@@ -59,9 +61,10 @@ and the pkg-config file zantoattorney.pc.")
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ${ZANTO_PROGRAM_PACKAGE})
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION misc)
-# db init, db demo and db check reach a PostgreSQL server through Qt's driver; ODBC is for the
-# courts on DB2 for i, and its absence is told with the package to install.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+# The program is main() alone on the library package's shared library (of this very build):
+# everything else, PostgreSQL through libpq included, comes with it. ODBC is for the courts on
+# DB2 for i, and its absence is told with the package to install.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "${ZANTO_RUNTIME_PACKAGE} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libqt6sql6-odbc, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "court attorney registry - search hub and host program

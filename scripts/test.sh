@@ -37,6 +37,8 @@ check_packages() {
   tmp=$(mktemp -d /tmp/zanto-packages.XXXXXX)
   local libdir version prefix="$tmp/prefix" root="$tmp/root" db="sqlite:$tmp/demo.db"
   libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+  local qtplugins
+  qtplugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins")
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
   problem() { echo "packages: $*" >&2; fail=1; }
   # The example's own settings and the hub's window places stay in the temporary folder.
@@ -50,6 +52,46 @@ check_packages() {
       2>"$tmp/selftest.err") || { cat "$tmp/selftest.err" >&2; problem "$1 --self-test failed"; }
     [ "$(sed -n 1p <<<"$out")" = "$expected" ] || problem "$1 read \"$out\", not $expected"
     grep -q '^hub: ' <<<"$out" || problem "$1 opened no search hub"
+  }
+
+  # check_without_recommends EXAMPLE: the packages unpacked as installed without their
+  # recommendations. Qt's plugins are only those they depend on (qt.conf beside each program names
+  # a folder holding the SQLite driver and the offscreen platform alone), so a use of Qt's
+  # PostgreSQL or ODBC driver would fail. db init, db check and the example's search run on
+  # SQLite and on the test script's PostgreSQL server; an ODBC address names the package to
+  # install.
+  check_without_recommends() {
+    local example=$1 plugins="$tmp/plugins" program="$usr/bin/zanto-attorney" out
+    mkdir -p "$plugins/sqldrivers" "$plugins/platforms"
+    ln -sf "$qtplugins/sqldrivers/libqsqlite.so" "$plugins/sqldrivers/"
+    ln -sf "$qtplugins/platforms/libqoffscreen.so" "$plugins/platforms/"
+    for dir in "$usr/bin" "$(dirname "$example")"; do
+      printf '[Paths]\nPlugins = %s\n' "$plugins" >"$dir/qt.conf"
+    done
+    local -a run=("${env[@]}" ZANTO_CONFIG="$tmp/no-zanto-attorney.conf" QT_PLUGIN_PATH= \
+      "$program")
+    echo "== without recommends: $program"
+    out=$("${run[@]}" --database "odbc:DSN=COURT" db check 2>&1) &&
+      problem "db check over ODBC passed without Qt's ODBC driver"
+    grep -q "install the Debian package libqt6sql6-odbc" <<<"$out" ||
+      problem "a missing ODBC driver is not told with its package: $out"
+    local court pgcourt=""
+    if [ -n "${ZANTO_TEST_PG:-}" ]; then
+      PGOPTIONS="-c client_min_messages=warning" psql -q "$ZANTO_TEST_PG" \
+        -c "DROP DATABASE IF EXISTS zt_packages" \
+        -c "CREATE DATABASE zt_packages" || problem "cannot create the packages' database"
+      pgcourt=$(sed 's|^\(postgresql://[^/]*\)/[^?]*|\1/zt_packages|' <<<"$ZANTO_TEST_PG")
+    fi
+    for court in "sqlite:$tmp/bare.db" $pgcourt; do
+      "${run[@]}" --database "$court" db init >"$tmp/bare.out" 2>&1 &&
+        "${run[@]}" --database "$court" db demo --attorneys 60 --cases 300 \
+          --appointments 60 --payments 30 --zips 30 >>"$tmp/bare.out" 2>&1 &&
+        "${run[@]}" --database "$court" db check >>"$tmp/bare.out" 2>&1 ||
+        { cat "$tmp/bare.out" >&2; problem "db init, demo or check failed on $court"; }
+      grep -q "are in place" "$tmp/bare.out" || problem "db check did not pass on $court"
+      db="$court" selftest "$example"
+    done
+    rm -f "$usr/bin/qt.conf" "$(dirname "$example")/qt.conf"
   }
 
   echo "== install into $prefix; examples/ against it"
@@ -78,6 +120,19 @@ check_packages() {
   local exec icon
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   icon=$(sed -n 's/^Icon=//p' "$desktop")
+  # The program package holds main() alone, on the library package's library; no package
+  # needs Qt's PostgreSQL driver.
+  dpkg-deb -f "$build"/packages/zanto-attorney_*.deb Depends |
+    grep -qE "^libzantoattorney0 \(= $version\)(, libc6 [^,]*)?$" ||
+    problem "the program package does not depend on the library package of its own version"
+  for deb in "$build"/packages/*.deb; do
+    ! dpkg-deb -f "$deb" Depends Recommends Suggests | grep -q psql ||
+      problem "$(basename "$deb") names Qt's PostgreSQL driver"
+  done
+  local loaded
+  loaded=$(ldd "$usr/bin/zanto-attorney" | sed -n 's/.*libzantoattorney\.so\.0 => \([^ ]*\).*/\1/p')
+  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$usr/$libdir/libzantoattorney.so.0")" ] ||
+    problem "the packaged program does not load the library package's library"
   [ "$("$usr/bin/$exec" --version)" = "zanto-attorney $version" ] ||
     problem "the desktop entry's program $exec is not in usr/bin"
   [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || problem "no icon $icon"
@@ -99,7 +154,9 @@ check_packages() {
   local leaked
   leaked=$(nm -DC --defined-only "$usr/$libdir/libzantoattorney.so.0" | cut -d' ' -f3- |
     grep -vE '^((typeinfo|typeinfo name|vtable) for )?zanto::cls(Attorney|Hub|DefaultProsecutors)(::|$)' |
+    grep -vxF 'zanto::host::run(int, char**)' |
     grep -vE '^(_edata|_end|__bss_start)$' || true)
+  # (zanto::host::run is the host program's own entry, which its main() calls.)
   [ -z "$leaked" ] || problem "libzantoattorney.so exports more than its public classes: $leaked"
   local pc=(env PKG_CONFIG_PATH="$usr/$libdir/pkgconfig" pkg-config)
   [ -f "$("${pc[@]}" --variable=includedir zantoattorney)/zantoattorney/clsHub.h" ] ||
@@ -120,8 +177,17 @@ check_packages() {
     problem "the CMake package of the packages names another library"
   selftest "$tmp/example-deb/zanto-case-entry"
 
+  check_without_recommends "$tmp/example-deb/zanto-case-entry"
+
   echo "== lintian"
-  lintian --fail-on error "$build"/packages/*.deb || problem "lintian found errors"
+  # Pedantic, every tag a failure but one: CPack 3.25 writes a postinst and a postrm that call
+  # ldconfig into every package with a library under /usr/lib (maintscript-calls-ldconfig), and
+  # leaves them out only for a package that brings maintainer scripts of its own, which the
+  # library package has no use for. Its ldconfig trigger (packaging/triggers) runs ldconfig;
+  # the scripts' call only runs it once more.
+  lintian --pedantic --fail-on error,warning,info,pedantic \
+    --suppress-tags maintscript-calls-ldconfig "$build"/packages/*.deb ||
+    problem "lintian found something"
   rm -rf "$tmp"
   [ "$fail" = 0 ] || exit 1
   echo "packages: $(cd "$build/packages" && echo *.deb)"
