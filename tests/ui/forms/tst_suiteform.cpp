@@ -63,6 +63,17 @@ protected:
     }
 };
 
+// The window unloads from its event loop: one that closes is waited for (on a busy machine that
+// may take more than a moment), one that stays is given the moment and must still be there.
+void waitForClosing(const Form& form, bool closes) {
+    if (closes) {
+        QTRY_VERIFY(!form.isVisible());
+        return;
+    }
+    QTest::qWait(20);
+    QVERIFY(form.isVisible());
+}
+
 }  // namespace
 
 class SuiteFormTest : public QObject {
@@ -99,8 +110,7 @@ private slots:
         QCOMPARE(form.lastLoadFailed(), phase == int(SuiteForm::Phase::Loading));
         QCOMPARE(form.lastSaveFailed(), phase == int(SuiteForm::Phase::Saving));
         QCOMPARE(form.phase(), SuiteForm::Phase::Idle);
-        QTest::qWait(20);
-        QCOMPARE(!form.isVisible(), closes);
+        waitForClosing(form, closes);
         // The service objects go with the window, and only with it.
         QCOMPARE(form.service.isNull(), closes);
         QCOMPARE(form.other.isNull(), closes);
@@ -152,8 +162,7 @@ private slots:
             QVERIFY2(shown.shown().at(0).text.contains(text), qPrintable(shown.shown().at(0).text));
         QCOMPARE(form.lastSaveFailed(), outcome != int(SaveAttempts::Outcome::Done));
         QCOMPARE(form.phase(), SuiteForm::Phase::Idle);
-        QTest::qWait(20);
-        QCOMPARE(!form.isVisible(), closes);
+        waitForClosing(form, closes);
         QCOMPARE(shown.shown().size(), boxes);
     }
 
@@ -196,7 +205,7 @@ private slots:
         form.save->setEnabled(saveEnabled);
         // The close box, Escape and the unload timer all come here.
         form.scheduleUnload();
-        QTest::qWait(20);
+        waitForClosing(form, closes);
         QCOMPARE(boxes.shown().size(), asked);
         if (asked) {
             QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Discard changes?"));
