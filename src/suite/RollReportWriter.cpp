@@ -12,8 +12,15 @@ namespace zanto {
 
 namespace {
 
-// A CSV value: quoted when it holds a comma, a quote or a line break (quotes doubled).
-QString csvValue(const QString& value) {
+// A CSV value: quoted when it holds a comma, a quote or a line break (quotes doubled). The roll's
+// values come from outside and the report is opened in spreadsheets, which take a cell that
+// starts with "=", "+", "-", "@", a tab or a carriage return for a formula (one that can run a
+// command): such a value is written after an apostrophe, which the spreadsheet shows as text.
+QString csvValue(const QString& given) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const QString value = !given.isEmpty() && formulaStarts.contains(given.front())
+                              ? QLatin1Char('\'') + given
+                              : given;
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
         !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
         return value;

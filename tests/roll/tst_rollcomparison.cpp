@@ -315,6 +315,42 @@ private slots:
     }
 
     // The report as CSV (read back as a roll reader reads CSV) and as PDF (its text).
+    // The roll's values reach a spreadsheet through the CSV report: none may start a formula.
+    void reportValuesNeverStartAFormula_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "1 MAIN ST"
+                               << "1 MAIN ST";
+        QTest::newRow("comma") << "SMITH, JO"
+                               << "\"SMITH, JO\"";
+        QTest::newRow("formula") << "=CMD|' /C CALC'!A0"
+                                 << "'=CMD|' /C CALC'!A0";
+        QTest::newRow("formula with a comma") << "=HYPERLINK(\"http://x\",\"y\")"
+                                              << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+        QTest::newRow("plus") << "+1 217"
+                              << "'+1 217";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("inside") << "A=B"
+                                << "A=B";
+    }
+    void reportValuesNeverStartAFormula() {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        const QString path = dir_.filePath(QStringLiteral("formula.csv"));
+        QString error;
+        QVERIFY2(RollReportWriter::writeCsv(path, {{value}}, &error), qPrintable(error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString header = RollReportWriter::header().join(QLatin1Char(','));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 header + QStringLiteral("\r\n") + written + QStringLiteral("\r\n"));
+    }
+
     void report() {
         const std::optional<RollReport> report = compare();
         QVERIFY(report);
