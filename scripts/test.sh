@@ -41,6 +41,8 @@ check_packages() {
   qtplugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins")
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
   problem() { echo "packages: $*" >&2; fail=1; }
+  # The demo court every run of the packages' programs writes.
+  local -a small_court=(--attorneys 60 --cases 300 --appointments 60 --payments 30 --zips 30)
   # The example's own settings and the hub's window places stay in the temporary folder.
   local -a env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/config"
     XDG_DATA_HOME="$tmp/home/data" XDG_CACHE_HOME="$tmp/home/cache" QT_QPA_PLATFORM=offscreen)
@@ -84,8 +86,7 @@ check_packages() {
     fi
     for court in "sqlite:$tmp/bare.db" $pgcourt; do
       "${run[@]}" --database "$court" db init >"$tmp/bare.out" 2>&1 &&
-        "${run[@]}" --database "$court" db demo --attorneys 60 --cases 300 \
-          --appointments 60 --payments 30 --zips 30 >>"$tmp/bare.out" 2>&1 &&
+        "${run[@]}" --database "$court" db demo "${small_court[@]}" >>"$tmp/bare.out" 2>&1 &&
         "${run[@]}" --database "$court" db check >>"$tmp/bare.out" 2>&1 ||
         { cat "$tmp/bare.out" >&2; problem "db init, demo or check failed on $court"; }
       grep -q "are in place" "$tmp/bare.out" || problem "db check did not pass on $court"
@@ -96,8 +97,7 @@ check_packages() {
 
   echo "== install into $prefix; examples/ against it"
   cmake --install "$build" --prefix "$prefix" >/dev/null
-  "$prefix/bin/zanto-attorney" --database "$db" db demo --attorneys 60 --cases 300 \
-    --appointments 60 --payments 30 --zips 30 >/dev/null 2>&1
+  "$prefix/bin/zanto-attorney" --database "$db" db demo "${small_court[@]}" >/dev/null 2>&1
   local expected
   expected=$("$prefix/bin/zanto-attorney" --database "$db" default-prosecutor get TR 1)
   [ -n "$expected" ] && [ "$expected" != 0 ] || problem "the demo court has no default prosecutor"
