@@ -141,7 +141,7 @@ check_packages() {
   page=$(LC_ALL=C MANWIDTH=200 man --warnings -l "$man" 2>"$tmp/man.err" | col -b)
   [ -s "$tmp/man.err" ] && { cat "$tmp/man.err" >&2; problem "the manual page has errors"; }
   # Its footer carries the version and the date.
-  grep -qE "ZANTOAttorney $version[[:space:]]+[0-9]{4}-[0-9]{2}-[0-9]{2}" <<<"$page" ||
+  grep -qE "ZANTOAttorney ${version}[[:space:]]+[0-9]{4}-[0-9]{2}-[0-9]{2}" <<<"$page" ||
     problem "the manual page's footer lacks the version $version and a date"
   while read -r command; do
     grep -qE "^ +$command( |\$)" <<<"$page" || problem "the manual page lacks \"$command\""
