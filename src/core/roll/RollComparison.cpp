@@ -12,34 +12,19 @@ namespace zanto {
 
 namespace {
 
-// The registry's attorney as the comparison reads it (its lowest address number).
-struct RegistryAttorney {
-    qint32 regis = 0;
-    QString name;
-    QString street1, street2, city, state;
-    qint32 zip = 0;
-    qint64 phone = 0;
-    QString email;
-    bool active = false;
-
-    QString addressLine() const {
-        RollEntry e;
-        e.street1 = street1;
-        e.street2 = street2;
-        e.city = city;
-        e.state = state;
-        e.zip = zip;
-        if (e.hasAddress())
-            return e.addressLine();
-        QStringList parts;
-        for (const QString& p : {street1, street2, city, state})
-            if (!p.isEmpty())
-                parts << p;
-        if (zip > 0)
-            parts << QString::number(zip);
-        return parts.join(QStringLiteral(", "));
-    }
-};
+// Address 1 of the registry's attorney on one line: as the roll's address reads when it is
+// complete, and otherwise the parts it has as they are.
+QString registryAddressLine(const RollEntry& r) {
+    if (r.hasAddress())
+        return r.addressLine();
+    QStringList parts;
+    for (const QString& p : {r.street1, r.street2, r.city, r.state})
+        if (!p.isEmpty())
+            parts << p;
+    if (r.zip > 0)
+        parts << QString::number(r.zip);
+    return parts.join(QStringLiteral(", "));
+}
 
 // The phone as the registry shows it, nothing for none.
 QString phoneText(qint64 phone) {
@@ -51,14 +36,14 @@ bool sameText(const QString& a, const QString& b) {
 }
 
 // The fields of address 1 that differ from the roll's, side by side.
-QList<RollDifference> differences(const RegistryAttorney& r, const RollEntry& e) {
+QList<RollDifference> differences(const RollEntry& r, const RollEntry& e) {
     QList<RollDifference> d;
     if (r.name != e.name)
         d.append({QStringLiteral("Name"), r.name, e.name});
     if (e.hasAddress() &&
         (!sameText(r.street1, e.street1) || !sameText(r.street2, e.street2) ||
          !sameText(r.city, e.city) || !sameText(r.state, e.state) || r.zip != e.zip))
-        d.append({QStringLiteral("Address 1"), r.addressLine(), e.addressLine()});
+        d.append({QStringLiteral("Address 1"), registryAddressLine(r), e.addressLine()});
     if (!e.email.isEmpty() && !sameText(r.email, e.email))
         d.append({QStringLiteral("E-mail"), r.email, e.email});
     if (e.phone > 0 && r.phone != e.phone)
@@ -149,8 +134,9 @@ std::optional<RollReport> RollComparison::compare(const RollReader::Result& roll
         if (regis == previous)
             continue;  // a further address of the same attorney
         previous = regis;
-        RegistryAttorney r;
-        r.regis = regis;
+        // The registry's attorney (its lowest address number) in a roll entry's fields, so
+        // that the two sides compare and read alike.
+        RollEntry r;
         r.name = query.fieldAt(cNam).toString().trimmed();
         const QString act = query.fieldAt(cAct).toString().trimmed();
         r.active = act.isEmpty() || act == QLatin1String("Y");
