@@ -275,25 +275,13 @@ void frmRollCompare::showRegistration() {
 }
 
 void frmRollCompare::fillReportGrid(VSFlexGrid* grid) const {
-    const QStringList header = RollReportWriter::header();
-    const QList<QStringList> rows = RollReportWriter::rows(*report_, registered_);
     // Twips on the screen; the printer shares the page in these proportions.
     static const QHash<QString, int> widths = {
         {QStringLiteral("List"), 900},   {QStringLiteral("Regis"), 1000},
         {QStringLiteral("Line"), 600},   {QStringLiteral("Name"), 2800},
         {QStringLiteral("Field"), 1000}, {QStringLiteral("Registry"), 4600},
         {QStringLiteral("Roll"), 4600}};
-    grid->setFixedCols(0);
-    grid->setFixedRows(1);
-    grid->setCols(int(header.size()));
-    grid->setRows(1 + int(rows.size()));
-    for (int c = 0; c < header.size(); ++c) {
-        grid->setTextMatrix(0, c, header.at(c));
-        grid->setColWidth(c, widths.value(header.at(c), 1500));
-    }
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size() && c < header.size(); ++c)
-            grid->setTextMatrix(r + 1, c, rows.at(r).at(c));
+    RollReportWriter::fillGrid(grid, RollReportWriter::rows(*report_, registered_), widths);
 }
 
 }  // namespace zanto

@@ -108,23 +108,34 @@ bool RollReportWriter::writeCsv(const QString& path, const QList<QStringList>& r
     return true;
 }
 
+void RollReportWriter::fillGrid(VSFlexGrid* grid, const QList<QStringList>& rows,
+                                const QHash<QString, int>& widths) {
+    const QStringList h = header();
+    grid->setFixedCols(0);
+    grid->setFixedRows(1);
+    grid->setCols(int(h.size()));
+    grid->setRows(1 + int(rows.size()));
+    for (int c = 0; c < h.size(); ++c) {
+        grid->setTextMatrix(0, c, h.at(c));
+        grid->setColWidth(c, widths.value(h.at(c), 1500));
+    }
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size() && c < h.size(); ++c)
+            grid->setTextMatrix(r + 1, c, rows.at(r).at(c));
+}
+
 bool RollReportWriter::writePdf(const QString& path, const QString& title,
                                 const QList<QStringList>& rows, QString* error) {
     // The report is laid out as the grid printer lays out the suite's grids.
-    const QStringList h = header();
     VSFlexGrid grid;
-    grid.setCols(int(h.size()));
-    grid.setFixedCols(0);
-    grid.setRows(int(rows.size()) + 1);
-    grid.setFixedRows(1);
-    const int widths[] = {1100, 1100, 600, 2800, 1000, 3400, 3400};
-    for (int c = 0; c < h.size(); ++c) {
-        grid.setColWidth(c, widths[c]);
-        grid.setTextMatrix(0, c, h.at(c));
-    }
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < h.size(); ++c)
-            grid.setTextMatrix(r + 1, c, rows.at(r).value(c));
+    fillGrid(&grid, rows,
+             {{QStringLiteral("List"), 1100},
+              {QStringLiteral("Regis"), 1100},
+              {QStringLiteral("Line"), 600},
+              {QStringLiteral("Name"), 2800},
+              {QStringLiteral("Field"), 1000},
+              {QStringLiteral("Registry"), 3400},
+              {QStringLiteral("Roll"), 3400}});
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,8 @@
 #include "core/roll/RollReport.h"
 
 namespace zanto {
+
+class VSFlexGrid;
 
 // The report of a comparison with the bar's roll (and of a registration of its new attorneys),
 // as a CSV file or as a PDF printed like the suite's other reports (the grid printer's layout).
@@ -30,6 +33,11 @@ public:
     static bool writeCsv(const QString& path, const QList<QStringList>& rows, QString* error);
     static bool writePdf(const QString& path, const QString& title, const QList<QStringList>& rows,
                          QString* error);
+
+    // Lays rows out in grid under header() (one fixed row), as the grid printer prints them: each
+    // column as wide as widths gives it by its header (twips; 1500 for one it does not name).
+    static void fillGrid(VSFlexGrid* grid, const QList<QStringList>& rows,
+                         const QHash<QString, int>& widths);
 
     // "Comparison with the Bar Roll"
     static QString title();
