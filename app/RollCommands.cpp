@@ -134,9 +134,8 @@ int import(const HostOptions& options, const RollArguments& a) {
             if (r.registered())
                 ++registered;
             failed = failed || r.outcome == RollImport::Result::Outcome::Failed;
-            std::printf("%s %d %s: %s%s%s\n", r.registered() ? "registered" : "not registered",
-                        r.regis, qPrintable(r.name), qPrintable(RollImport::outcomeText(r.outcome)),
-                        r.reason.isEmpty() ? "" : ": ", qPrintable(r.reason));
+            std::printf("%s %d %s: %s\n", r.registered() ? "registered" : "not registered", r.regis,
+                        qPrintable(r.name), qPrintable(r.text()));
         }
     }
     // Attorneys already registered are never changed here: what differs is for a clerk.

@@ -263,10 +263,7 @@ void frmRollCompare::showRegistration() {
         const int row = rows.value(result.regis, -1);
         if (row < 0)
             continue;
-        QString text = RollImport::outcomeText(result.outcome);
-        if (!result.reason.isEmpty())
-            text += QStringLiteral(": ") + result.reason;
-        grid->setTextMatrix(row, resultCol, text);
+        grid->setTextMatrix(row, resultCol, result.text());
         grid->setRowData(row, result.registered() ? result.regis : 0);
     }
     grid->setColHidden(resultCol, false);

@@ -66,10 +66,7 @@ QList<QStringList> RollReportWriter::rows(const RollReport& report,
     for (const RollImport::Result& r : registered)
         rows.append(
             {r.registered() ? QStringLiteral("Registered") : QStringLiteral("Not registered"),
-             number(r.regis), number(r.line), r.name, QString(), QString(),
-             r.reason.isEmpty()
-                 ? RollImport::outcomeText(r.outcome)
-                 : RollImport::outcomeText(r.outcome) + QStringLiteral(": ") + r.reason});
+             number(r.regis), number(r.line), r.name, QString(), QString(), r.text()});
     return rows;
 }
 

@@ -130,6 +130,11 @@ QList<RollImport::Result> RollImport::registerEntries(const QList<RollEntry>& en
     return results;
 }
 
+QString RollImport::Result::text() const {
+    const QString outcomeWords = outcomeText(outcome);
+    return reason.isEmpty() ? outcomeWords : outcomeWords + QStringLiteral(": ") + reason;
+}
+
 QString RollImport::outcomeText(Result::Outcome outcome) {
     switch (outcome) {
         case Outcome::Registered:

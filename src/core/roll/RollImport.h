@@ -32,6 +32,8 @@ public:
         bool registered() const {
             return outcome == Outcome::Registered || outcome == Outcome::RegisteredNameOnly;
         }
+        // outcomeText(outcome), then ": " and the reason when there is one.
+        QString text() const;
     };
 
     // True when the user's ARYSEC row lets them add attorneys (SECF50 "Y"), the right the hub
