@@ -6,7 +6,6 @@
 #include <QTabWidget>
 #include <iterator>
 
-#include "core/format/Formatting.h"
 #include "frmRollCompare.h"
 #include "suite/RollReportWriter.h"
 #include "ui/grid/GridColors.h"
@@ -96,10 +95,6 @@ void setCells(VSFlexGrid* grid, int row,
         grid->setTextMatrix(row, grid->ColIndex(QLatin1String(key)), text);
 }
 
-QString phoneText(qint64 phone) {
-    return phone > 0 ? FormatPhoneNumber(phone) : QString();
-}
-
 // Loads rows without painting each one; the grid is shown at its top afterwards.
 class GridLoad {
 public:
@@ -160,7 +155,7 @@ bool frmRollCompare::fillNew(VSFlexGrid* grid) {
                   {"STATUS", e.status},
                   {"FIRM", e.firm},
                   {"ADDRESS", e.addressLine()},
-                  {"LAWPHN", phoneText(e.phone)},
+                  {"LAWPHN", e.phoneText()},
                   {"LAWEML", e.email}});
         // Opened in the editor once registered.
         grid->setRowData(row, 0);

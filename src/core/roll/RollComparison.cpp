@@ -4,7 +4,6 @@
 #include <QSet>
 #include <vector>
 
-#include "core/format/Formatting.h"
 #include "core/roll/RollStatements.h"
 #include "data/clsAS400Query.h"
 
@@ -26,11 +25,6 @@ QString registryAddressLine(const RollEntry& r) {
     return parts.join(QStringLiteral(", "));
 }
 
-// The phone as the registry shows it, nothing for none.
-QString phoneText(qint64 phone) {
-    return phone > 0 ? FormatPhoneNumber(phone) : QString();
-}
-
 bool sameText(const QString& a, const QString& b) {
     return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
 }
@@ -47,7 +41,7 @@ QList<RollDifference> differences(const RollEntry& r, const RollEntry& e) {
     if (!e.email.isEmpty() && !sameText(r.email, e.email))
         d.append({QStringLiteral("E-mail"), r.email, e.email});
     if (e.phone > 0 && r.phone != e.phone)
-        d.append({QStringLiteral("Phone"), phoneText(r.phone), phoneText(e.phone)});
+        d.append({QStringLiteral("Phone"), r.phoneText(), e.phoneText()});
     if (r.active != e.active)
         d.append({QStringLiteral("Status"),
                   r.active ? QStringLiteral("Active") : QStringLiteral("Not active"),

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/format/Formatting.h"
+
 namespace zanto {
 
 bool RollEntry::hasAddress() const {
@@ -20,6 +22,10 @@ QString RollEntry::addressLine() const {
                                         : QStringLiteral("%1").arg(zip, 5, 10, QLatin1Char('0'));
     parts << city << state + QLatin1Char(' ') + zipText;
     return parts.join(QStringLiteral(", "));
+}
+
+QString RollEntry::phoneText() const {
+    return phone > 0 ? FormatPhoneNumber(phone) : QString();
 }
 
 }  // namespace zanto

@@ -30,6 +30,8 @@ struct RollEntry {
     bool hasAddress() const;
     // The address on one line, as the report shows it ("" without an address).
     QString addressLine() const;
+    // The phone as the registry shows it ("(608)555-0199"), "" for none.
+    QString phoneText() const;
 };
 
 // A row of the roll taken no further, and why.
