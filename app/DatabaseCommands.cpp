@@ -48,12 +48,11 @@ std::unique_ptr<AdminSession> openSession() {
 }
 
 // The server's check of the user-id stamps: turned on or off, or kept as it is (made again for
-// tables added since).
-int initStamps(StampGuard::Request request) {
+// tables added since), on the session that put the tables in place.
+int initStamps(AdminSession& session, StampGuard::Request request) {
     QString error;
-    std::unique_ptr<AdminSession> session = AdminSession::forDatabase(&error);
     bool on = false;
-    if (!session || !StampGuard::apply(*session, request, &on, &error))
+    if (!StampGuard::apply(session, request, &on, &error))
         return databaseError(
             QStringLiteral("Cannot set the server's check of the user-id stamps in the %1: %2")
                 .arg(Database::settings().describe(), error));
@@ -183,7 +182,7 @@ int init(const QStringList& args) {
         std::printf("Nothing to mend: every stored value is within today's limits.\n");
     std::printf("The court tables are in place in the %s.\n", qPrintable(name));
     if (postgres)
-        return initStamps(stamps);
+        return initStamps(*session, stamps);
     return ExitOk;
 }
 
@@ -272,12 +271,11 @@ int checkReadingAddress() {
 
 // The server's check of the user-id stamps, where db init turned it on: every stamp column's
 // triggers there and enabled.
-int checkStamps(const QString& name) {
+int checkStamps(AdminSession& session, const QString& name) {
     QString error;
-    std::unique_ptr<AdminSession> session = AdminSession::forDatabase(&error);
     bool on = false;
     QStringList findings;
-    if (!session || !StampGuard::check(*session, &on, &findings, &error))
+    if (!StampGuard::check(session, &on, &findings, &error))
         return databaseError(QStringLiteral("Cannot check the %1: %2").arg(name, error));
     for (const QString& finding : findings)
         std::printf("%s\n", qPrintable(finding));
@@ -340,7 +338,7 @@ int check(const QStringList& args) {
             "are the court system's own and are not checked).\n",
             qPrintable(name));
     if (Database::settings().backend == ConnectionSettings::Backend::PostgreSql) {
-        if (const int status = checkStamps(name); status != ExitOk)
+        if (const int status = checkStamps(*session, name); status != ExitOk)
             return status;
     }
     return checkReadingAddress();
