@@ -44,6 +44,13 @@ int dispatch(const HostOptions& options) {
     return usageError(QStringLiteral("Unknown command \"%1\".").arg(group));
 }
 
+// Whether Qt finds a windowing system: an X or Wayland display, or a platform named outright.
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 }  // namespace
 
 namespace zanto::host {
@@ -91,9 +98,7 @@ int zanto::host::run(int argc, char* argv[]) {
     // Commands that open a window need the windowing system; the others run without a display.
     std::unique_ptr<QCoreApplication> app;
     if (opensWindow(options->command)) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!hasDisplay()) {
             std::fprintf(stderr, "zanto-attorney: %s opens a window and needs a display.\n",
                          qPrintable(options->command.join(QLatin1Char(' '))));
             return ExitFailed;
@@ -101,9 +106,7 @@ int zanto::host::run(int argc, char* argv[]) {
         app = std::make_unique<QApplication>(argc, argv);
     } else if (rollReportIsPdf(options->command)) {
         // The report is painted; without a display it is painted offscreen.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (!hasDisplay())
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
     } else
