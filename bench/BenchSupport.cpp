@@ -1,7 +1,9 @@
 #include "BenchSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QVariant>
 #include <algorithm>
 #include <chrono>
@@ -207,6 +209,54 @@ bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSi
         note(QStringLiteral("  done"));
     }
     return true;
+}
+
+CommandLine& CommandLine::value(const char* name, std::function<void(const QString&)> take) {
+    options_.push_back({QLatin1String(name), std::move(take), true});
+    return *this;
+}
+
+CommandLine& CommandLine::flag(const char* name, std::function<void()> set) {
+    options_.push_back(
+        {QLatin1String(name), [set = std::move(set)](const QString&) { set(); }, false});
+    return *this;
+}
+
+bool CommandLine::read(const QStringList& args) const {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const auto known = std::find_if(options_.begin(), options_.end(),
+                                        [&](const Option& o) { return o.name == args.at(i); });
+        if (known == options_.end())
+            return false;
+        if (!known->hasValue) {
+            known->take(QString());
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return false;
+        known->take(args.at(++i));
+    }
+    return true;
+}
+
+void preferOffscreen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool isolateSettings(const QTemporaryDir& config) {
+    QStandardPaths::setTestModeEnabled(true);
+    if (!config.isValid())
+        return false;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    return true;
+}
+
+bool makeDir(const QString& dir, const char* program) {
+    if (QDir().mkpath(dir))
+        return true;
+    std::fprintf(stderr, "%s: cannot create %s\n", program, qPrintable(dir));
+    return false;
 }
 
 QList<QVariantList> query(const QString& statement, const QVariantList& params) {

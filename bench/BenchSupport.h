@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <vector>
 
@@ -46,6 +47,33 @@ private:
     QStringList headers_;
     std::vector<QStringList> rows_;
 };
+
+// The program's options: "--name VALUE" ones and "--name" switches, in any order.
+class CommandLine {
+public:
+    CommandLine& value(const char* name, std::function<void(const QString&)> take);
+    CommandLine& flag(const char* name, std::function<void()> set);
+    // Reads the arguments after the program's name; false on a name not known or a value missing.
+    bool read(const QStringList& args) const;
+
+private:
+    struct Option {
+        QLatin1String name;
+        std::function<void(const QString&)> take;
+        bool hasValue;
+    };
+    std::vector<Option> options_;
+};
+
+// For a program with windows, before its QApplication: the offscreen platform unless the caller
+// names one.
+void preferOffscreen();
+// After the QApplication: settings and mail slots of the benchmark's own, in `config`, never the
+// user's. False when the folder could not be made.
+bool isolateSettings(const QTemporaryDir& config);
+
+// Makes the folder of the demo courts; false, with the reason on standard error, when it cannot.
+bool makeDir(const QString& dir, const char* program);
 
 // Prints to standard error with the time since the program started, for long steps.
 void note(const QString& text);

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -235,35 +234,21 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zbench::preferOffscreen();
     QApplication app(argc, argv);
-    // Settings and mail slots of the benchmark's own, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir config;
-    if (!config.isValid())
+    if (!zbench::isolateSettings(config))
         return 1;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     Options o;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (i + 1 >= args.size())
-            return usage();
-        const QString& a = args.at(i);
-        const QString v = args.at(++i);
-        if (a == QLatin1String("--dir"))
-            o.dir = v;
-        else if (a == QLatin1String("--seconds"))
-            o.seconds = std::max(0.05, v.toDouble());
-        else if (a == QLatin1String("--min-reps"))
-            o.minReps = std::max(1, v.toInt());
-        else
-            return usage();
-    }
-    if (!QDir().mkpath(o.dir)) {
-        std::fprintf(stderr, "bench_hub: cannot create %s\n", qPrintable(o.dir));
+    if (!zbench::CommandLine()
+             .value("--dir", [&](const QString& v) { o.dir = v; })
+             .value("--seconds",
+                    [&](const QString& v) { o.seconds = std::max(0.05, v.toDouble()); })
+             .value("--min-reps", [&](const QString& v) { o.minReps = std::max(1, v.toInt()); })
+             .read(app.arguments().mid(1)))
+        return usage();
+    if (!zbench::makeDir(o.dir, "bench_hub"))
         return 1;
-    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     std::vector<Row> rows;

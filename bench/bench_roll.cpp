@@ -185,18 +185,13 @@ int main(int argc, char** argv) {
     QString dir = QStringLiteral("/tmp/zanto-bench");
     int rounds = 5;
     bool large = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--dir") && i + 1 < args.size())
-            dir = args.at(++i);
-        else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size())
-            rounds = std::max(1, args.at(++i).toInt());
-        else if (args.at(i) == QLatin1String("--large"))
-            large = true;
-        else {
-            std::fprintf(stderr, "Usage: bench_roll [--dir DIR] [--rounds N] [--large]\n");
-            return 2;
-        }
+    if (!zbench::CommandLine()
+             .value("--dir", [&](const QString& v) { dir = v; })
+             .value("--rounds", [&](const QString& v) { rounds = std::max(1, v.toInt()); })
+             .flag("--large", [&] { large = true; })
+             .read(app.arguments().mid(1))) {
+        std::fprintf(stderr, "Usage: bench_roll [--dir DIR] [--rounds N] [--large]\n");
+        return 2;
     }
     QDir().mkpath(dir);
     const Court courts[] = {{"20k", "zbench_small", zbench::registryCourtSizes()},

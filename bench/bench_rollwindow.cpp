@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -135,32 +134,19 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zbench::preferOffscreen();
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir config;
-    if (!config.isValid())
+    if (!zbench::isolateSettings(config))
         return 1;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     Options o;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (i + 1 >= args.size())
-            return usage();
-        const QString& a = args.at(i);
-        const QString v = args.at(++i);
-        if (a == QLatin1String("--dir"))
-            o.dir = v;
-        else if (a == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else
-            return usage();
-    }
-    if (!QDir().mkpath(o.dir)) {
-        std::fprintf(stderr, "bench_rollwindow: cannot create %s\n", qPrintable(o.dir));
+    if (!zbench::CommandLine()
+             .value("--dir", [&](const QString& v) { o.dir = v; })
+             .value("--runs", [&](const QString& v) { o.runs = std::max(1, v.toInt()); })
+             .read(app.arguments().mid(1)))
+        return usage();
+    if (!zbench::makeDir(o.dir, "bench_rollwindow"))
         return 1;
-    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QString error;

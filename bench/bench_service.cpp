@@ -152,33 +152,17 @@ int usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options o;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--pg-only")) {
-            o.skipSqlite = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return usage();
-        const QString v = args.at(++i);
-        if (a == QLatin1String("--dir"))
-            o.dir = v;
-        else if (a == QLatin1String("--pg"))
-            o.pgAddress = v;
-        else if (a == QLatin1String("--seconds"))
-            o.seconds = std::max(0.1, v.toDouble());
-        else if (a == QLatin1String("--rounds"))
-            o.rounds = std::max(1, v.toInt());
-        else if (a == QLatin1String("--only"))
-            o.only = v;
-        else
-            return usage();
-    }
-    if (!QDir().mkpath(o.dir)) {
-        std::fprintf(stderr, "bench_service: cannot create %s\n", qPrintable(o.dir));
+    if (!zbench::CommandLine()
+             .flag("--pg-only", [&] { o.skipSqlite = true; })
+             .value("--dir", [&](const QString& v) { o.dir = v; })
+             .value("--pg", [&](const QString& v) { o.pgAddress = v; })
+             .value("--seconds", [&](const QString& v) { o.seconds = std::max(0.1, v.toDouble()); })
+             .value("--rounds", [&](const QString& v) { o.rounds = std::max(1, v.toInt()); })
+             .value("--only", [&](const QString& v) { o.only = v; })
+             .read(app.arguments().mid(1)))
+        return usage();
+    if (!zbench::makeDir(o.dir, "bench_service"))
         return 1;
-    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf(
         "bench_service: the registry's statements through the service against the raw engine, "

@@ -73,21 +73,12 @@ int main(int argc, char** argv) {
     QString pg;
     double seconds = 1;
     int rounds = 7;
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() % 2 != 0)
+    if (!zbench::CommandLine()
+             .value("--pg", [&](const QString& v) { pg = v; })
+             .value("--seconds", [&](const QString& v) { seconds = std::max(0.05, v.toDouble()); })
+             .value("--rounds", [&](const QString& v) { rounds = std::max(1, v.toInt()); })
+             .read(app.arguments().mid(1)))
         return usage();
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        const QString& a = args.at(i);
-        const QString& v = args.at(i + 1);
-        if (a == QLatin1String("--pg"))
-            pg = v;
-        else if (a == QLatin1String("--seconds"))
-            seconds = std::max(0.05, v.toDouble());
-        else if (a == QLatin1String("--rounds"))
-            rounds = std::max(1, v.toInt());
-        else
-            return usage();
-    }
     if (pg.isEmpty())
         return usage();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
