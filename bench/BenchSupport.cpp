@@ -167,8 +167,16 @@ bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QStrin
     return true;
 }
 
+Court smallCourt() {
+    return {"20k", "zbench_small", {100000, 20000, 5000, 2000, 2000}};
+}
+
+Court largeCourt() {
+    return {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}};
+}
+
 zanto::DemoSizes registryCourtSizes() {
-    return {100000, 20000, 5000, 2000, 2000};
+    return smallCourt().sizes;
 }
 
 bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSizes& sizes,

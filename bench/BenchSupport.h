@@ -83,8 +83,20 @@ void note(const QString& text);
 bool ensurePgDatabase(const zanto::ConnectionSettings& maintenance, const QString& name,
                       zanto::ConnectionSettings* out, QString* error);
 
-// The court of the registry's statements: bench_scale's 20k court (100,000 attorneys, 20,000
-// case rows), in zbench_small.db or the database zbench_small.
+// A demo court of the benchmarks, in the file DATABASE.db or the PostgreSQL database DATABASE.
+struct Court {
+    const char* label;
+    const char* database;  // file name without extension, PostgreSQL database name
+    zanto::DemoSizes sizes;
+};
+
+// Both courts have the same registry (100,000 attorneys), so the name lookup reads the same
+// table at both sizes; cases, appointments and payments grow a hundredfold: 20,000 case rows in
+// the 20k court, 2,000,000 in the 2M one.
+Court smallCourt();
+Court largeCourt();
+
+// The court of the registry's statements: the 20k court's sizes.
 zanto::DemoSizes registryCourtSizes();
 
 // Points the shared connection at a demo court and writes the court when it holds no rows yet.

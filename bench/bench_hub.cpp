@@ -28,20 +28,13 @@
 #include "ui/grid/VSFlexGrid.h"
 
 using namespace zanto;
+using zbench::Court;
 using zbench::fixed;
 using zbench::grouped;
 
 namespace {
 
-struct Court {
-    const char* label;
-    const char* database;
-    DemoSizes sizes;
-};
-
-// The same courts as bench_scale and bench_renumber.
-const Court kCourts[] = {{"20k", "zbench_small", {100000, 20000, 5000, 2000, 2000}},
-                         {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}}};
+const Court kCourts[] = {zbench::smallCourt(), zbench::largeCourt()};
 
 const int kFirstRows = 100;  // the rows loaded before the hub asks whether to go on
 

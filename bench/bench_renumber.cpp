@@ -27,6 +27,7 @@
 #include "data/clsAS400Query.h"
 
 using namespace zanto;
+using zbench::Court;
 using zbench::fixed;
 using zbench::grouped;
 
@@ -37,12 +38,6 @@ constexpr qint32 kNewRegis = 999000002;
 const char kOldName[] = "BENCHMARK, OLD";
 const char kNewName[] = "BENCHMARK, NEW";
 constexpr qint64 kTargetCases = 500;
-
-struct Court {
-    const char* label;
-    const char* database;
-    DemoSizes sizes;
-};
 
 struct Run {
     qint64 caseRows = 0;
@@ -212,8 +207,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const Court courts[] = {{"20k", "zbench_small", {100000, 20000, 5000, 2000, 2000}},
-                            {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}}};
+    const Court courts[] = {zbench::smallCourt(), zbench::largeCourt()};
     Run runs[2];
     for (int c = 0; c < 2; ++c) {
         zbench::note(QStringLiteral("Court %1").arg(QLatin1String(courts[c].label)));

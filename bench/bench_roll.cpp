@@ -22,16 +22,11 @@
 #include "data/clsAS400Query.h"
 
 using namespace zanto;
+using zbench::Court;
 using zbench::fixed;
 using zbench::grouped;
 
 namespace {
-
-struct Court {
-    const char* label;
-    const char* database;
-    DemoSizes sizes;
-};
 
 struct Run {
     qint64 caseRows = 0, addresses = 0, rollRows = 0;
@@ -194,9 +189,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QDir().mkpath(dir);
-    const Court courts[] = {{"20k", "zbench_small", zbench::registryCourtSizes()},
-                            {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}}};
-    const Court& court = courts[large ? 1 : 0];
+    const Court court = large ? zbench::largeCourt() : zbench::smallCourt();
     Run run;
     zbench::note(QStringLiteral("Court %1").arg(QLatin1String(court.label)));
     if (!measure(court, dir, rounds, &run))

@@ -21,8 +21,11 @@
 #include "ui/controls/LookupControl.h"
 
 using namespace zanto;
+using zbench::Court;
 using zbench::fixed;
 using zbench::grouped;
+using zbench::largeCourt;
+using zbench::smallCourt;
 
 namespace {
 
@@ -35,21 +38,6 @@ enum Statement { Cascade, Preview, CaseSearch, NameLookup, StatementCount };
 const char* const kStatementNames[StatementCount] = {
     "name cascade (3 updates, rolled back)", "registration change preview (4 branches)",
     "case search (3 branches)", "name lookup (first 50 rows)"};
-
-struct Court {
-    const char* label;
-    const char* database;  // file name without extension, PostgreSQL database name
-    DemoSizes sizes;
-};
-
-// Both courts have the same registry, so the name lookup reads the same table at both sizes;
-// cases, appointments and payments grow a hundredfold.
-Court smallCourt() {
-    return {"20k", "zbench_small", {100000, 20000, 5000, 2000, 2000}};
-}
-Court largeCourt() {
-    return {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}};
-}
 
 struct Attorney {
     QString lookupPrefix;  // what is typed into the name lookup: the name's first three letters
