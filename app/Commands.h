@@ -28,5 +28,9 @@ bool opensWindow(const QStringList& command);
 // address came from; on failure says why there, and in a message box as well when the command
 // opens a window (a program started from the desktop menu has no terminal), and returns false.
 bool openDatabaseOrReport();
+// For the host program before a command: opens the configured database and says nothing. One
+// that cannot be opened is tried once in the run: the command's openDatabaseOrReport tells this
+// failure instead of trying again (and waiting out a restarting server again).
+bool openBeforeCommand();
 
 }  // namespace zanto::host

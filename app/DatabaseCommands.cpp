@@ -466,12 +466,21 @@ int restore(const QStringList& args) {
                              .arg(name, source, error));
 }
 
+// Set when openBeforeCommand found the database closed to this run; Database::openError() keeps
+// why.
+bool failedBeforeCommand = false;
+
 }  // namespace
+
+bool openBeforeCommand() {
+    failedBeforeCommand = !Database::open();
+    return !failedBeforeCommand;
+}
 
 bool openDatabaseOrReport() {
     const QString origin =
         QStringLiteral(" (%1)").arg(DatabaseAddress::originText(Database::addressOrigin()));
-    if (Database::open()) {
+    if (!failedBeforeCommand && Database::open()) {
         std::fprintf(stderr, "zanto-attorney: the %s%s\n",
                      qPrintable(Database::settings().describe()), qPrintable(origin));
         return true;

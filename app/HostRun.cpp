@@ -128,9 +128,9 @@ int zanto::host::run(int argc, char* argv[]) {
             return usageError(tooLong + QStringLiteral(" Give a shorter one with --user."));
         // A server that checks stamps takes only its session's role: one asked of it now, on
         // the connection the command goes on with (one that cannot be made is told by the
-        // command as usual).
+        // command as usual, without trying it again).
         QString notTheRole;
-        if (settings.backend == ConnectionSettings::Backend::PostgreSql && Database::open() &&
+        if (settings.backend == ConnectionSettings::Backend::PostgreSql && openBeforeCommand() &&
             !StampGuard::accepts(options->userId, &number, &notTheRole)) {
             std::fprintf(stderr, "zanto-attorney: the %s (%s)\n", qPrintable(settings.describe()),
                          qPrintable(DatabaseAddress::originText(address.origin)));

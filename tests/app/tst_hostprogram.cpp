@@ -8,6 +8,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "HostProgram.h"
 #include "TestDatabase.h"
@@ -26,6 +32,49 @@ QString testDatabaseDescribed() {
     ConnectionSettings::parse(TestDatabase::address(), &s, &error);
     return s.describe();
 }
+
+// A "server" on a port of the loopback that takes every connection and closes it at once, and
+// counts them: what the host program tries against a server that does not answer.
+class ClosingListener {
+public:
+    ClosingListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), size) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0)
+                    return;  // the socket was shut down
+                ++taken_;
+                ::close(c);
+            }
+        });
+    }
+    ~ClosingListener() {
+        ::shutdown(fd_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(fd_);
+    }
+    ClosingListener(const ClosingListener&) = delete;
+    ClosingListener& operator=(const ClosingListener&) = delete;
+    int port() const { return port_; }
+    int taken() const { return taken_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> taken_{0};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -226,6 +275,22 @@ private slots:
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains(named), qPrintable(r.err));
         QVERIFY(!QFile::exists(QStringLiteral("/nonexistent-folder/court.db")));
+    }
+
+    // A server that cannot be reached is tried once in a run: the check of the user id before
+    // the command and the command itself share the one attempt, whose failure the command tells.
+    void unreachableServerIsTriedOnce() {
+        ClosingListener server;
+        QVERIFY(server.port() > 0);
+        const QString address =
+            QStringLiteral(
+                "postgresql://clerk@127.0.0.1:%1/court?sslmode=disable&gssencmode=disable")
+                .arg(server.port());
+        const HostRun r = runHost({"--database", address, "default-prosecutor", "get", "TR"});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(QLatin1String("Cannot open the PostgreSQL database court")),
+                 qPrintable(r.err));
+        QCOMPARE(server.taken(), 1);
     }
 
     void failingStatementExitsWithThree() {
