@@ -219,6 +219,13 @@ bool prepareCourt(const zanto::ConnectionSettings& settings, const zanto::DemoSi
     return true;
 }
 
+QString spreadCell(const std::vector<double>& values) {
+    if (values.empty())
+        return QStringLiteral("%1 (%1-%1)").arg(fixed(0, 2));
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3)").arg(fixed(median(values), 2), fixed(*lo, 2), fixed(*hi, 2));
+}
+
 CommandLine& CommandLine::value(const char* name, std::function<void(const QString&)> take) {
     options_.push_back({QLatin1String(name), std::move(take), true});
     return *this;

@@ -32,6 +32,9 @@ double timeBlock(const std::function<void()>& fn, double seconds);
 
 double median(std::vector<double> values);
 
+// The median of values with the lowest and the highest, as "1.10 (0.95-1.30)".
+QString spreadCell(const std::vector<double>& values);
+
 // A number with thousands separators ("2,000,000").
 QString grouped(qint64 n);
 QString fixed(double value, int decimals);

@@ -525,20 +525,6 @@ private:
     QHash<const Step*, Prepared> prepared_;
 };
 
-Spread spreadOf(std::vector<double> ratios) {
-    Spread s;
-    if (ratios.empty())
-        return s;
-    s.median = median(ratios);
-    s.min = *std::min_element(ratios.begin(), ratios.end());
-    s.max = *std::max_element(ratios.begin(), ratios.end());
-    return s;
-}
-
-QString ratioCell(const Spread& s) {
-    return QStringLiteral("%1 (%2-%3)").arg(fixed(s.median, 2), fixed(s.min, 2), fixed(s.max, 2));
-}
-
 }  // namespace
 
 bool pickSubject(Subject* s, QString* error) {
@@ -713,18 +699,15 @@ Comparison compare(const Work& work, ServiceSide& service, RawSide& raw, double 
             const int side = (round + turn) % 3;
             times[side].push_back(timeBlock(sides[side], block));
         }
-    std::vector<double> toRawQt, toRaw;
     for (int round = 0; round < rounds; ++round) {
-        toRawQt.push_back(times[0][static_cast<size_t>(round)] /
-                          times[1][static_cast<size_t>(round)]);
-        toRaw.push_back(times[0][static_cast<size_t>(round)] /
-                        times[2][static_cast<size_t>(round)]);
+        c.toRawQt.push_back(times[0][static_cast<size_t>(round)] /
+                            times[1][static_cast<size_t>(round)]);
+        c.toRaw.push_back(times[0][static_cast<size_t>(round)] /
+                          times[2][static_cast<size_t>(round)]);
     }
     c.serviceMicros = median(times[0]);
     c.rawQtMicros = median(times[1]);
     c.rawMicros = median(times[2]);
-    c.toRawQt = spreadOf(toRawQt);
-    c.toRaw = spreadOf(toRaw);
     return c;
 }
 
@@ -740,7 +723,7 @@ void printComparisons(const QString& title, const std::vector<Comparison>& compa
                           ? grouped(c.tally.values)
                           : QStringLiteral("%1 rows changed").arg(grouped(c.tally.affected)),
                       fixed(c.serviceMicros, 1), fixed(c.rawQtMicros, 1), fixed(c.rawMicros, 1),
-                      ratioCell(c.toRawQt), ratioCell(c.toRaw)});
+                      spreadCell(c.toRawQt), spreadCell(c.toRaw)});
     table.print();
 }
 

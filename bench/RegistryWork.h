@@ -101,12 +101,6 @@ public:
     static std::unique_ptr<RawSide> open(const zanto::ConnectionSettings& settings, QString* error);
 };
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
 // Service against raw engine for one piece of work, in rounds in which the three sides take
 // turns at going first; each side's time per run, and the ratios of each round's pair.
 struct Comparison {
@@ -116,8 +110,8 @@ struct Comparison {
     double serviceMicros = 0;
     double rawQtMicros = 0;
     double rawMicros = 0;
-    Spread toRawQt;
-    Spread toRaw;
+    std::vector<double> toRawQt;  // each round's service time over raw+Qt's
+    std::vector<double> toRaw;
 };
 
 Comparison compare(const Work& work, ServiceSide& service, RawSide& raw, double seconds,

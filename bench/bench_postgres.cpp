@@ -147,11 +147,7 @@ int main(int argc, char** argv) {
             ratios.push_back(times[0][static_cast<size_t>(round)] /
                              times[1][static_cast<size_t>(round)]);
         engines.addRow({server.work[i].label, fixed(zbench::median(times[0]), 1),
-                        fixed(zbench::median(times[1]), 1),
-                        QStringLiteral("%1 (%2-%3)")
-                            .arg(fixed(zbench::median(ratios), 2),
-                                 fixed(*std::min_element(ratios.begin(), ratios.end()), 2),
-                                 fixed(*std::max_element(ratios.begin(), ratios.end()), 2))});
+                        fixed(zbench::median(times[1]), 1), zbench::spreadCell(ratios)});
     }
     engines.print();
     Database::close();

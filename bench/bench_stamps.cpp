@@ -170,11 +170,7 @@ int main(int argc, char** argv) {
             ratios.push_back(took[1] / took[0]);
         }
         table.addRow({QString::fromLatin1(w.label), fixed(zbench::median(times[0]), 1),
-                      fixed(zbench::median(times[1]), 1),
-                      QStringLiteral("%1 (%2-%3)")
-                          .arg(fixed(zbench::median(ratios), 2),
-                               fixed(*std::min_element(ratios.begin(), ratios.end()), 2),
-                               fixed(*std::max_element(ratios.begin(), ratios.end()), 2))});
+                      fixed(zbench::median(times[1]), 1), zbench::spreadCell(ratios)});
     }
     table.print();
     bool off = false;
