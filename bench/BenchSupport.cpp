@@ -175,6 +175,14 @@ Court largeCourt() {
     return {"2M", "zbench_large", {100000, 2000000, 500000, 200000, 2000}};
 }
 
+bool courtFile(const QString& dir, const Court& court, zanto::ConnectionSettings* out,
+               QString* error) {
+    return zanto::ConnectionSettings::parse(
+        QStringLiteral("sqlite:") +
+            QDir(dir).filePath(QString::fromLatin1(court.database) + QStringLiteral(".db")),
+        out, error);
+}
+
 zanto::DemoSizes registryCourtSizes() {
     return smallCourt().sizes;
 }

@@ -99,6 +99,10 @@ struct Court {
 Court smallCourt();
 Court largeCourt();
 
+// The settings of court's SQLite file in dir (DATABASE.db).
+bool courtFile(const QString& dir, const Court& court, zanto::ConnectionSettings* out,
+               QString* error);
+
 // The court of the registry's statements: the 20k court's sizes.
 zanto::DemoSizes registryCourtSizes();
 

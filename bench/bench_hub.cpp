@@ -7,7 +7,6 @@
 #include <QtCore/qtestsupport_core.h>
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -123,10 +122,7 @@ int gridRows(frmHub* hub) {
 
 bool measureCourt(const Court& court, const Options& o, std::vector<Row>* out, QString* error) {
     ConnectionSettings settings;
-    ConnectionSettings::parse(
-        QStringLiteral("sqlite:") +
-            QDir(o.dir).filePath(QString::fromLatin1(court.database) + QStringLiteral(".db")),
-        &settings, error);
+    zbench::courtFile(o.dir, court, &settings, error);
     double generated = -1;
     if (!zbench::prepareCourt(settings, court.sizes, &generated, error))
         return false;

@@ -88,11 +88,9 @@ int main(int argc, char** argv) {
     zbench::Subject subject;
     QDir().mkpath(o.dir);
     if (!ConnectionSettings::parse(o.pg, &maintenance, &error) ||
-        !zbench::ensurePgDatabase(maintenance, QStringLiteral("zbench_small"), &server.settings,
-                                  &error) ||
-        !ConnectionSettings::parse(
-            QStringLiteral("sqlite:") + QDir(o.dir).filePath(QStringLiteral("zbench_small.db")),
-            &file.settings, &error) ||
+        !zbench::ensurePgDatabase(maintenance, QString::fromLatin1(zbench::smallCourt().database),
+                                  &server.settings, &error) ||
+        !zbench::courtFile(o.dir, zbench::smallCourt(), &file.settings, &error) ||
         !file.prepare(nullptr, &subject, &error) || !server.prepare(&subject, nullptr, &error)) {
         std::fprintf(stderr, "bench_postgres: %s\n", qPrintable(error));
         return 1;

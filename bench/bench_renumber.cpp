@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -82,11 +81,8 @@ bool exec(clsAS400Query& q, const QString& sql, const QVariantList& params) {
 bool measure(const Court& court, const QString& dir, double seconds, Run* run) {
     ConnectionSettings settings;
     QString error;
-    const QString address =
-        QStringLiteral("sqlite:") +
-        QDir(dir).filePath(QString::fromLatin1(court.database) + QStringLiteral(".db"));
     double generated = -1;
-    if (!ConnectionSettings::parse(address, &settings, &error) ||
+    if (!zbench::courtFile(dir, court, &settings, &error) ||
         !zbench::prepareCourt(settings, court.sizes, &generated, &error)) {
         std::fprintf(stderr, "bench_renumber: %s\n", qPrintable(error));
         return false;

@@ -102,8 +102,7 @@ bool measure(const Court& court, const QString& dir, int rounds, Run* run) {
     QString error;
     const QString file = QDir(dir).filePath(QString::fromLatin1(court.database));
     double generated = -1;
-    if (!ConnectionSettings::parse(QStringLiteral("sqlite:") + file + QStringLiteral(".db"),
-                                   &settings, &error) ||
+    if (!zbench::courtFile(dir, court, &settings, &error) ||
         !zbench::prepareCourt(settings, court.sizes, &generated, &error)) {
         std::fprintf(stderr, "bench_roll: %s\n", qPrintable(error));
         return false;

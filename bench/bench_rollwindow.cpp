@@ -151,9 +151,7 @@ int main(int argc, char** argv) {
 
     QString error;
     ConnectionSettings settings;
-    if (!ConnectionSettings::parse(
-            QStringLiteral("sqlite:") + QDir(o.dir).filePath(QStringLiteral("zbench_small.db")),
-            &settings, &error))
+    if (!zbench::courtFile(o.dir, zbench::smallCourt(), &settings, &error))
         return 1;
     double generated = -1;
     if (!zbench::prepareCourt(settings, zbench::registryCourtSizes(), &generated, &error)) {

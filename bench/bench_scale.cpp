@@ -469,10 +469,7 @@ int main(int argc, char** argv) {
     const std::pair<ConnectionSettings*, Court> files[] = {{&smallFile, smallCourt()},
                                                            {&largeFile, largeCourt()}};
     for (const auto& [settings, court] : files)
-        ConnectionSettings::parse(
-            QStringLiteral("sqlite:") +
-                QDir(o.dir).filePath(QString::fromLatin1(court.database) + QStringLiteral(".db")),
-            settings, &error);
+        zbench::courtFile(o.dir, court, settings, &error);
     if (!o.skipSqlite &&
         !runEngine(o, QStringLiteral("SQLite, demo courts in %1").arg(o.dir), smallFile, largeFile))
         return 1;

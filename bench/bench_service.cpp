@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -175,9 +174,7 @@ int main(int argc, char** argv) {
     QString error;
     if (!o.skipSqlite) {
         ConnectionSettings file;
-        ConnectionSettings::parse(
-            QStringLiteral("sqlite:") + QDir(o.dir).filePath(QStringLiteral("zbench_small.db")),
-            &file, &error);
+        zbench::courtFile(o.dir, zbench::smallCourt(), &file, &error);
         if (!runEngine(QStringLiteral("SQLite"), file, o, &rates))
             return 1;
     }
@@ -190,8 +187,8 @@ int main(int argc, char** argv) {
                 qPrintable(error.isEmpty() ? QStringLiteral("not a PostgreSQL address") : error));
             return 2;
         }
-        if (!zbench::ensurePgDatabase(maintenance, QStringLiteral("zbench_small"), &court,
-                                      &error)) {
+        if (!zbench::ensurePgDatabase(
+                maintenance, QString::fromLatin1(zbench::smallCourt().database), &court, &error)) {
             std::fprintf(stderr, "bench_service: %s\n", qPrintable(error));
             return 1;
         }
