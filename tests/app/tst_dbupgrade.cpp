@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "HostProgram.h"
+#include "OlderSchema.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
@@ -30,24 +31,6 @@ const QString kLongName =
 const QString kLongUser = QString(40, QLatin1Char('U'));
 const QString kReader = QStringLiteral("Zanto Upgrade Reader");  // a role name to be quoted
 
-// Today's CREATE TABLE of a table without its checks, as versions before the checks made it.
-QString withoutChecks(const QString& table) {
-    QString older;
-    for (const QString& statement : Schema::createStatements(Dialect::Sqlite))
-        if (statement.startsWith(
-                QStringLiteral("CREATE TABLE IF NOT EXISTS LEXLIB.%1 ").arg(table)))
-            older = statement;
-    for (qsizetype at; (at = older.indexOf(QLatin1String(" CHECK ("))) >= 0;) {
-        qsizetype end = at + 8;
-        for (int depth = 1; depth > 0; ++end)
-            depth += older.at(end) == QLatin1Char('(')   ? 1
-                     : older.at(end) == QLatin1Char(')') ? -1
-                                                         : 0;
-        older.remove(at, end - at);
-    }
-    return older;
-}
-
 // The court as an earlier version left it: registry and payment tables that hold what today's
 // refuse, and rows that use it. On PostgreSQL `alters` widen further columns first.
 bool makeOlderCourt(const QStringList& alters = {}) {
@@ -55,8 +38,8 @@ bool makeOlderCourt(const QStringList& alters = {}) {
     if (currentEngine() == Engine::Sqlite) {
         statements << "DROP VIEW LEXLIB.LAWIDX"
                    << "DROP TABLE LEXLIB.LAWADR"
-                   << "DROP TABLE LEXLIB.PAYMNT" << withoutChecks("LAWADR")
-                   << withoutChecks("PAYMNT");
+                   << "DROP TABLE LEXLIB.PAYMNT" << sqliteTableWithoutChecks("LAWADR")
+                   << sqliteTableWithoutChecks("PAYMNT");
     } else {
         statements << "DROP VIEW LEXLIB.LAWIDX"
                    << "ALTER TABLE LEXLIB.LAWADR ALTER COLUMN LAWNAM TYPE VARCHAR(60), ALTER "

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "OlderSchema.h"
 #include "TestDatabase.h"
 #include "core/defaultpros/DefaultProsecutorStatements.h"
 #include "core/editor/AddressDeletionStatements.h"
@@ -283,19 +284,7 @@ private slots:
         }
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP VIEW LEXLIB.LAWIDX")));
         QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE LEXLIB.LAWADR")));
-        // Today's table without its checks.
-        QString older;
-        for (const QString& statement : Schema::createStatements(Dialect::Sqlite))
-            if (statement.startsWith(QLatin1String("CREATE TABLE IF NOT EXISTS LEXLIB.LAWADR ")))
-                older = statement;
-        for (qsizetype at; (at = older.indexOf(QLatin1String(" CHECK ("))) >= 0;) {
-            qsizetype end = at + 8;
-            for (int depth = 1; depth > 0; ++end)
-                depth += older.at(end) == QLatin1Char('(')   ? 1
-                         : older.at(end) == QLatin1Char(')') ? -1
-                                                             : 0;
-            older.remove(at, end - at);
-        }
+        const QString older = sqliteTableWithoutChecks(QStringLiteral("LAWADR"));
         QVERIFY(!older.isEmpty());
         QVERIFY(TestDatabase::exec(older));
         QVERIFY(TestDatabase::exec(
