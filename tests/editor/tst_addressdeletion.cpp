@@ -77,6 +77,23 @@ QStringList prosecutorEntries() {
         "SELECT RTRIM(DFTATYTYP), DFTATYRGS, DFTATYNUM FROM LEXLIB.DFTATYDTA ORDER BY DFTATYTYP"));
 }
 
+// The court for a click on Delete: address 2 of three goes (plain), or, with `makeNumberOne`,
+// address 3 of an attorney on a case who has no address 1 becomes number 1; prosecutor entries
+// name the addresses. Returns the address on screen.
+qint16 courtForDeletion(bool makeNumberOne) {
+    addAddresses(makeNumberOne ? QList<int>{2, 3} : QList<int>{1, 2, 3});
+    if (makeNumberOne)
+        addUses(1, 0, 0);
+    addProsecutorEntries();
+    return makeNumberOne ? 3 : 2;
+}
+
+// The addresses once the click on Delete of courtForDeletion(makeNumberOne) went through.
+QStringList addressesAfterDeletion(bool makeNumberOne) {
+    return makeNumberOne ? QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"}
+                         : QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"};
+}
+
 AttorneyAddress screenRecord() {
     AttorneyAddress r;
     r.LAWNAM = QStringLiteral("SCREEN, NAME");
@@ -347,13 +364,7 @@ private slots:
             QSKIP("the file-wide write lock is SQLite's");
         QFETCH(bool, ownProcess);
         QFETCH(bool, makeNumberOne);
-        // Making number 1: the attorney is on a case and has no address 1; else address 2 goes
-        // beside an address 1.
-        addAddresses(makeNumberOne ? QList<int>{2, 3} : QList<int>{1, 2, 3});
-        if (makeNumberOne)
-            addUses(1, 0, 0);
-        addProsecutorEntries();
-        const qint16 onScreen = makeNumberOne ? 3 : 2;
+        const qint16 onScreen = courtForDeletion(makeNumberOne);
         const QStringList before = addresses();
         const QStringList entries = prosecutorEntries();
         MessageBox::TestHook hook;
@@ -379,9 +390,7 @@ private slots:
         const AddressDeletion::Result again = unit.deletion->cmdDelete_Click(kRegis, onScreen);
         QCOMPARE(again.outcome, makeNumberOne ? Outcome::Renumbered : Outcome::Deleted);
         QCOMPARE(hook.shown().size(), 1);
-        QCOMPARE(addresses(),
-                 makeNumberOne ? (QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"})
-                               : (QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"}));
+        QCOMPARE(addresses(), addressesAfterDeletion(makeNumberOne));
         QCOMPARE(savesHeard(), makeNumberOne ? 1 : 0);
     }
 
@@ -421,11 +430,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, event);
         QFETCH(bool, makeNumberOne);
-        addAddresses(makeNumberOne ? QList<int>{2, 3} : QList<int>{1, 2, 3});
-        if (makeNumberOne)
-            addUses(1, 0, 0);
-        addProsecutorEntries();
-        const qint16 onScreen = makeNumberOne ? 3 : 2;
+        const qint16 onScreen = courtForDeletion(makeNumberOne);
         const QStringList before = addresses();
         const QStringList entries = prosecutorEntries();
         ServerFailsOnce server(failure, table, event);
@@ -451,9 +456,7 @@ private slots:
         }
         QCOMPARE(result.outcome, makeNumberOne ? Outcome::Renumbered : Outcome::Deleted);
         QCOMPARE(hook.shown().size(), 1);  // the question alone
-        QCOMPARE(addresses(),
-                 makeNumberOne ? (QStringList{"100|1|SCREEN, NAME", "100|2|ADDR 2", "999|3|OTHER"})
-                               : (QStringList{"100|1|ADDR 1", "100|3|ADDR 3", "999|3|OTHER"}));
+        QCOMPARE(addresses(), addressesAfterDeletion(makeNumberOne));
         QCOMPARE(prosecutorEntries(),
                  makeNumberOne ? (QStringList{"CF|100|1", "DT|100|2", "OV|999|3", "TR|100|1"})
                                : (QStringList{"CF|100|1", "OV|999|3", "TR|100|3"}));
