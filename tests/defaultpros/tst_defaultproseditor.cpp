@@ -115,6 +115,20 @@ class DefaultProsEditorTest : public QObject {
         QVERIFY(!picker->isEditingCell());
     }
 
+    // Three changes for one Save: the all-agencies CF entry cleared, the CM one chosen (102) and
+    // the state agency's TR one chosen by name (SMITH, 101).
+    static void changeThreeRows(frmEditDefaultPros& form) {
+        clearCell(form, CfAll, NameCol);
+        typeAndChoose(form, CmAll, RegisCol, QStringLiteral("102"));
+        typeAndChoose(form, TrState, NameCol, QStringLiteral("SMITH"));
+    }
+
+    // The table once the changes of changeThreeRows are saved.
+    QStringList threeRowsSaved() const {
+        return {"CM|0|102|1|" + today() + "|CLERK9", "OV|" + city_ + "|102|1|10012023|CLERK3",
+                "TR|" + state_ + "|101|1|" + today() + "|CLERK9"};
+    }
+
     static QPushButton* saveButton(frmEditDefaultPros& form) {
         return form.findChild<QPushButton*>(QStringLiteral("cmdSave"));
     }
@@ -443,9 +457,7 @@ private slots:
         auto form = open();
         QVERIFY(form);
         VSFlexGrid* grid = form->grd();
-        clearCell(*form, CfAll, NameCol);
-        typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
-        typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
+        changeThreeRows(*form);
         {
             std::unique_ptr<SqliteWriteLock> lock;
             if (lockHolder != 0) {
@@ -470,9 +482,7 @@ private slots:
         QCOMPARE(hook.shown().size(), 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Accepted));
-        QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
-                                       "OV|" + city_ + "|102|1|10012023|CLERK3",
-                                       "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
+        QCOMPARE(table(), threeRowsSaved());
     }
 
     // The server fails a statement of Save once. A lost connection: one box in the data layer's
@@ -500,9 +510,7 @@ private slots:
         auto form = open();
         QVERIFY(form);
         VSFlexGrid* grid = form->grd();
-        clearCell(*form, CfAll, NameCol);
-        typeAndChoose(*form, CmAll, RegisCol, QStringLiteral("102"));
-        typeAndChoose(*form, TrState, NameCol, QStringLiteral("SMITH"));
+        changeThreeRows(*form);
         ServerFailsOnce server(failure, QStringLiteral("DFTATYDTA"), event);
         QVERIFY(server.isSet());
         QTest::mouseClick(saveButton(*form), Qt::LeftButton);
@@ -525,9 +533,7 @@ private slots:
         QVERIFY(hook.shown().isEmpty());
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Accepted));
-        QCOMPARE(table(), (QStringList{"CM|0|102|1|" + today() + "|CLERK9",
-                                       "OV|" + city_ + "|102|1|10012023|CLERK3",
-                                       "TR|" + state_ + "|101|1|" + today() + "|CLERK9"}));
+        QCOMPARE(table(), threeRowsSaved());
         QCOMPARE(sessionsIdleInTransaction(), 0);
     }
 
