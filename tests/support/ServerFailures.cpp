@@ -8,16 +8,11 @@ namespace zanto::test {
 
 namespace {
 
-// A statement on the fixtures' own session, which stays whatever happens to the service's.
-bool onFixtureSession(const QString& statement, const QVariantList& values = {},
-                      QList<QVariantList>* rows = nullptr) {
-    return TestDatabase::execOnFixtureSession(statement, values, rows);
-}
-
-// The first value of a fixture query's one row (invalid when it failed or found none).
+// The first value of a fixture query's one row, on the fixtures' own session, which stays
+// whatever happens to the service's (invalid when it failed or found none).
 QVariant fixtureValue(const QString& statement, const QVariantList& values = {}) {
     QList<QVariantList> rows;
-    if (!onFixtureSession(statement, values, &rows) || rows.isEmpty())
+    if (!TestDatabase::execOnFixtureSession(statement, values, &rows) || rows.isEmpty())
         return {};
     return rows.first().value(0);
 }
@@ -68,22 +63,26 @@ QString lostSaveText() {
 // failed statement's transaction is rolled back.
 ServerFailsOnce::ServerFailsOnce(Failure failure, const QString& table, const QString& event)
     : table_(table) {
-    set_ = onFixtureSession(QStringLiteral("CREATE SEQUENCE public.zt_fails_once")) &&
-           onFixtureSession(
+    set_ = TestDatabase::execOnFixtureSession(
+               QStringLiteral("CREATE SEQUENCE public.zt_fails_once")) &&
+           TestDatabase::execOnFixtureSession(
                QStringLiteral("CREATE FUNCTION public.zt_fail_once() RETURNS trigger LANGUAGE "
                               "plpgsql AS $$ BEGIN IF nextval('public.zt_fails_once') = 1 THEN "
                               "%1 END IF; RETURN COALESCE(NEW, OLD); END $$")
                    .arg(failingStep(failure))) &&
-           onFixtureSession(QStringLiteral("CREATE TRIGGER zt_fail_once BEFORE %1 ON LEXLIB.%2 "
-                                           "FOR EACH ROW EXECUTE FUNCTION public.zt_fail_once()")
-                                .arg(event, table));
+           TestDatabase::execOnFixtureSession(
+               QStringLiteral("CREATE TRIGGER zt_fail_once BEFORE %1 ON LEXLIB.%2 "
+                              "FOR EACH ROW EXECUTE FUNCTION public.zt_fail_once()")
+                   .arg(event, table));
 }
 
 ServerFailsOnce::~ServerFailsOnce() {
-    onFixtureSession(
+    TestDatabase::execOnFixtureSession(
         QStringLiteral("DROP TRIGGER IF EXISTS zt_fail_once ON LEXLIB.%1").arg(table_));
-    onFixtureSession(QStringLiteral("DROP FUNCTION IF EXISTS public.zt_fail_once()"));
-    onFixtureSession(QStringLiteral("DROP SEQUENCE IF EXISTS public.zt_fails_once"));
+    TestDatabase::execOnFixtureSession(
+        QStringLiteral("DROP FUNCTION IF EXISTS public.zt_fail_once()"));
+    TestDatabase::execOnFixtureSession(
+        QStringLiteral("DROP SEQUENCE IF EXISTS public.zt_fails_once"));
 }
 
 bool ServerFailsOnce::sprung() const {
